@@ -1,0 +1,235 @@
+#include "data/archive.h"
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* const base_names[ARCHIVE_COUNT] = {"gfx", "sfx", "maps"};
+char data_dir[512] = "./data";
+
+FILE* archive_files[ARCHIVE_COUNT];
+uint8_t* archive_index[ARCHIVE_COUNT];
+size_t archive_index_len[ARCHIVE_COUNT];
+long archive_file_size[ARCHIVE_COUNT];
+
+int32_t read_le32(const uint8_t* p)
+{
+    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+}
+
+bool magic_ok(const uint8_t* p)
+{
+    return p[0] == 'Z' && p[1] == 'D' && p[2] == 'A' && p[3] == 0;
+}
+
+// The first record named `name` that lies wholly inside the index, or null.
+// Records past the index end and names without their NUL are skipped.
+const uint8_t* find_record(const uint8_t* index, size_t length, const char* name)
+{
+    if (!index || length < (size_t)ARCHIVE_HEADER_SIZE || !magic_ok(index))
+        return nullptr;
+    int32_t count = read_le32(index + 4);
+    if (count <= 0)
+        return nullptr;
+    size_t fitting = (length - ARCHIVE_HEADER_SIZE) / ARCHIVE_RECORD_SIZE;
+    if ((size_t)count > fitting)
+        count = (int32_t)fitting;
+    for (int32_t i = 0; i < count; i++) {
+        const uint8_t* rec = index + ARCHIVE_HEADER_SIZE + (size_t)i * ARCHIVE_RECORD_SIZE;
+        if (!memchr(rec, 0, ARCHIVE_NAME_SIZE))
+            continue;
+        if (strcmp((const char*)rec, name) == 0)
+            return rec;
+    }
+    return nullptr;
+}
+
+long file_size(FILE* f)
+{
+    if (fseek(f, 0, SEEK_END) != 0)
+        return -1;
+    long size = ftell(f);
+    fseek(f, 0, SEEK_SET);
+    return size;
+}
+
+} // namespace
+
+void archive_set_directory(const char* dir)
+{
+    snprintf(data_dir, sizeof data_dir, "%s", dir);
+}
+
+FILE* archive_file(int id)
+{
+    if (id < 0 || id >= ARCHIVE_COUNT)
+        return nullptr;
+    if (archive_files[id])
+        return archive_files[id];
+    char path[1024];
+    snprintf(path, sizeof path, "%s%c%s.zda", data_dir, '/', base_names[id]);
+    archive_files[id] = fopen(path, "rb");
+    archive_file_size[id] = archive_files[id] ? file_size(archive_files[id]) : 0;
+    return archive_files[id];
+}
+
+int32_t archive_index_length(const uint8_t* header12)
+{
+    if (!magic_ok(header12))
+        return 0;
+    return read_le32(header12 + 8);
+}
+
+int archive_open(int id)
+{
+    if (id < 0 || id >= ARCHIVE_COUNT || archive_index[id])
+        return 1;
+    FILE* f = archive_file(id);
+    if (!f)
+        return 1;
+    uint8_t header[ARCHIVE_HEADER_SIZE];
+    fseek(f, 0, SEEK_SET);
+    if (fread(header, 1, sizeof header, f) != sizeof header)
+        return 1;
+    int32_t length = archive_index_length(header);
+    // An index that claims more than the file holds is corrupt: treat the
+    // archive as one without entries.
+    if (length < ARCHIVE_HEADER_SIZE || length > archive_file_size[id])
+        length = 0;
+    uint8_t* block = (uint8_t*)malloc(length > 0 ? (size_t)length : 1);
+    if (!block)
+        return 1;
+    if (length > 0) {
+        fseek(f, 0, SEEK_SET);
+        if (fread(block, 1, (size_t)length, f) != (size_t)length)
+            length = 0;
+    }
+    archive_index[id] = block;
+    archive_index_len[id] = (size_t)length;
+    return 0;
+}
+
+void archive_open_all()
+{
+    for (int id = 0; id < ARCHIVE_COUNT; id++) {
+        archive_files[id] = nullptr;
+        archive_index[id] = nullptr;
+        archive_index_len[id] = 0;
+        archive_open(id);
+    }
+}
+
+void archive_close(int id)
+{
+    if (id < 0 || id >= ARCHIVE_COUNT)
+        return;
+    if (archive_files[id]) {
+        fclose(archive_files[id]);
+        archive_files[id] = nullptr;
+    }
+    free(archive_index[id]);
+    archive_index[id] = nullptr;
+    archive_index_len[id] = 0;
+}
+
+void archive_close_all()
+{
+    for (int id = 0; id < ARCHIVE_COUNT; id++)
+        archive_close(id);
+}
+
+int32_t archive_stored_size(const uint8_t* index, size_t length, const char* name)
+{
+    const uint8_t* rec = find_record(index, length, name);
+    return rec ? read_le32(rec + 44) : 0;
+}
+
+int32_t archive_unpacked_size(const uint8_t* index, size_t length, const char* name)
+{
+    const uint8_t* rec = find_record(index, length, name);
+    return rec ? read_le32(rec + 40) : 0;
+}
+
+int32_t archive_data_offset(const uint8_t* index, size_t length, const char* name)
+{
+    const uint8_t* rec = find_record(index, length, name);
+    return rec ? read_le32(index + 8) + read_le32(rec + 48) : 0;
+}
+
+uint8_t* archive_read(int id, const char* name, int* size_out)
+{
+    if (id < 0 || id >= ARCHIVE_COUNT || !name)
+        return nullptr;
+    const uint8_t* index = archive_index[id];
+    size_t length = archive_index_len[id];
+    int32_t stored = archive_stored_size(index, length, name);
+    if (stored <= 0)
+        return nullptr;
+    int32_t offset = archive_data_offset(index, length, name);
+    int32_t unpacked = archive_unpacked_size(index, length, name);
+    *size_out = unpacked;
+    if (unpacked <= 0)
+        return nullptr;
+    if (unpacked > ARCHIVE_MAX_UNPACKED)
+        return nullptr;
+    FILE* f = archive_file(id);
+    if (!f)
+        return nullptr;
+    // Offsets and sizes must lie inside the file; a forged table must not
+    // make us allocate or seek past it.
+    long fsize = archive_file_size[id];
+    int32_t index_len = read_le32(index + 8);
+    if (offset < index_len || (int64_t)offset + stored > fsize)
+        return nullptr;
+    uint8_t* packed = (uint8_t*)malloc((size_t)stored);
+    if (!packed)
+        return nullptr;
+    if (fseek(f, offset, SEEK_SET) != 0 || fread(packed, 1, (size_t)stored, f) != (size_t)stored) {
+        free(packed);
+        return nullptr;
+    }
+    uint8_t* result = (uint8_t*)malloc((size_t)unpacked);
+    if (!result) {
+        free(packed);
+        return nullptr;
+    }
+    uLongf produced = (uLongf)unpacked;
+    if (uncompress(result, &produced, packed, (uLong)stored) != Z_OK) {
+        free(packed);
+        free(result);
+        return nullptr;
+    }
+    free(packed);
+    *size_out = (int)produced;
+    uint8_t acc = ARCHIVE_XOR_SEED;
+    for (uLongf i = 0; i < produced; i++) {
+        acc ^= result[i];
+        result[i] = acc;
+    }
+    return result;
+}
+
+uint8_t* archive_read_file(int id, const char* name, const char* extension, int* size_out)
+{
+    char entry[1024];
+    if (extension && extension[0])
+        snprintf(entry, sizeof entry, "%s.%s", name, extension);
+    else
+        snprintf(entry, sizeof entry, "%s", name);
+    int local_size = 0;
+    return archive_read(id, entry, size_out ? size_out : &local_size);
+}
+
+const char* asset_entry_name(const char* path)
+{
+    const char* slash = strchr(path, '/');
+    if (slash)
+        return slash + 1;
+    const char* backslash = strchr(path, '\\');
+    if (backslash)
+        return backslash + 1;
+    return path;
+}

@@ -1,0 +1,43 @@
+// Read-only access to the three compressed data archives under ./data.
+//
+// File layout (all integers 32-bit little-endian):
+//   header   "ZDA\0", entry count, index length (header + table bytes)
+//   table    count records of 52 bytes: name[40] (NUL-terminated),
+//            unpacked size, stored size, data offset (from index length)
+//   data     one zlib stream per entry holding the XOR-chained bytes
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+enum { ARCHIVE_GFX = 0, ARCHIVE_SFX = 1, ARCHIVE_MAPS = 2, ARCHIVE_COUNT = 3 };
+
+constexpr uint8_t ARCHIVE_XOR_SEED = 0x5B;
+constexpr int ARCHIVE_HEADER_SIZE = 12;
+constexpr int ARCHIVE_RECORD_SIZE = 52;
+constexpr int ARCHIVE_NAME_SIZE = 40;
+// Entries above this unpacked size are refused as corrupt.
+constexpr int32_t ARCHIVE_MAX_UNPACKED = 64 * 1024 * 1024;
+
+// Directory that holds gfx.zda, sfx.zda and maps.zda; "./data" by default.
+void archive_set_directory(const char* dir);
+
+void archive_open_all();
+int archive_open(int id);          // 0 when the index was loaded, else 1
+FILE* archive_file(int id);
+void archive_close(int id);
+void archive_close_all();
+
+// Owned buffer (release with free) holding the entry's bytes, or nullptr.
+uint8_t* archive_read(int id, const char* name, int* size_out);
+uint8_t* archive_read_file(int id, const char* name, const char* extension, int* size_out);
+
+// Lookups in an index block of `length` bytes; 0 when absent.
+int32_t archive_index_length(const uint8_t* header12);
+int32_t archive_stored_size(const uint8_t* index, size_t length, const char* name);
+int32_t archive_unpacked_size(const uint8_t* index, size_t length, const char* name);
+int32_t archive_data_offset(const uint8_t* index, size_t length, const char* name);
+
+// The entry name of an asset path: the text after its first '/', else after
+// its first '\', else the whole path.
+const char* asset_entry_name(const char* path);

@@ -1,0 +1,140 @@
+#include "frame/main_loop.h"
+
+#include "audio/audio.h"
+#include "data/archive.h"
+#include "data/settings.h"
+#include "data/highscore.h"
+#include "frame/game_state.h"
+#include "game/debug_select.h"
+#include "game/level.h"
+#include "game/level_loop.h"
+#include "menu/credits.h"
+#include "menu/highscores.h"
+#include "menu/main_menu.h"
+#include "video/display.h"
+#include "video/input.h"
+#include "video/intro.h"
+
+#include <cstring>
+
+namespace {
+
+// Platform hooks around the whole run; nothing to do on this platform.
+void startup_hook() {}
+void shutdown_hook() {}
+
+int insert_score(int score)
+{
+    return highscore_insert(score);
+}
+
+int shutdown(const MainLoopOps& ops)
+{
+    ops.highscore_save();
+    ops.settings_save();
+    ops.archive_close_all();
+    ops.display_shutdown();
+    shutdown_hook();
+    return 0;
+}
+
+} // namespace
+
+MainLoopOps default_main_loop_ops()
+{
+    MainLoopOps ops;
+    ops.input_defaults = input_defaults;
+    ops.archive_open_all = archive_open_all;
+    ops.settings_load_display = settings_load_display;
+    ops.settings_load = settings_load;
+    ops.display_startup = display_startup;
+    ops.highscore_load = highscore_load;
+    ops.intro_run = intro_run;
+    ops.credits_scroll = credits_scroll;
+    ops.music_start = music_start;
+    ops.music_resume = music_resume;
+    ops.main_menu = main_menu;
+    ops.debug_level_select = debug_level_select;
+    ops.load_level = load_level;
+    ops.run_level = run_level;
+    ops.highscore_insert = insert_score;
+    ops.highscore_save = highscore_save;
+    ops.settings_save = settings_save;
+    ops.archive_close_all = archive_close_all;
+    ops.display_shutdown = display_shutdown;
+    return ops;
+}
+
+int level_music_track(int level, int classic_mode)
+{
+    if (classic_mode)
+        return 3;
+    return (((level - 1) >> 1) & 7) + 4;
+}
+
+int vorp_main(int argc, char** argv, const MainLoopOps& ops)
+{
+    bool debug = argc > 1 && strcmp(argv[1], "-debug") == 0;
+
+    startup_hook();
+    ops.input_defaults();
+    ops.archive_open_all();
+    ops.settings_load_display();
+    ops.settings_load();
+    if (!ops.display_startup()) {
+        // No display: nothing can be shown, so end with a failure status
+        // instead of running blind. The message is already printed.
+        ops.archive_close_all();
+        return 1;
+    }
+    ops.highscore_load();
+    ops.intro_run();
+    if (!game.quit_requested)
+        ops.credits_scroll();
+
+    while (!game.quit_requested) {
+        ops.music_start(game.classic_mode ? 2 : 1, -1);
+        if (game.continue_choice == 0) {
+            game.level = 1;
+            ops.main_menu();
+            if (game.quit_requested)
+                break;
+        }
+
+        game.score = 0;
+        game.lives = game.start_bonus_lives + 3;
+        game.start_bonus_lives = 0;
+        game.flawless = 1;
+        game.continue_asked = 0;
+        game.game_finished = 0;
+        int current_track = -1;
+
+        for (;;) {
+            if (debug)
+                ops.debug_level_select();
+            if (game.quit_requested)
+                return shutdown(ops);
+            int track = level_music_track(game.level, game.classic_mode);
+            if (track == current_track) {
+                ops.music_resume();
+            } else {
+                ops.music_start(track, -1);
+                current_track = track;
+            }
+            ops.load_level(game.level, game.classic_mode);
+            ops.run_level();
+            if (game.quit_requested)
+                return shutdown(ops);
+            // A fall in the very frame MAIN MENU was chosen can leave the
+            // count below zero; that is a lost game too.
+            if (game.lives <= 0)
+                break;
+            if (game.continue_choice == 2)
+                game.continue_choice = 0;
+            if (game.game_finished == 1)
+                break;
+        }
+        game.highscore_place = ops.highscore_insert(game.score);
+    }
+    return shutdown(ops);
+}

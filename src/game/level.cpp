@@ -1,0 +1,120 @@
+#include "game/level.h"
+
+#include "data/archive.h"
+#include "frame/game_state.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+PlayField field;
+LevelSummary summary;
+
+namespace {
+
+Cell outside_cell;
+
+uint32_t record_value(const uint8_t* data, int size, int offset)
+{
+    uint8_t b[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; i++)
+        if (offset + i < size)
+            b[i] = data[offset + i];
+    return (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
+}
+
+} // namespace
+
+Cell& field_cell(int col, int row)
+{
+    if (col < 0 || col >= FIELD_COLS || row < 0 || row >= FIELD_ROWS) {
+        outside_cell = Cell{};
+        return outside_cell;
+    }
+    return field.cells[col][row];
+}
+
+std::string level_entry_name(int level, int classic_mode)
+{
+    char name[32];
+    if (classic_mode && level <= 32)
+        snprintf(name, sizeof name, "lev%03d.vrl", level);
+    else
+        snprintf(name, sizeof name, "vorp-%03d.vrl", level);
+    return name;
+}
+
+void clear_field()
+{
+    memset(&field, 0, sizeof field);
+}
+
+void load_level_bytes(const uint8_t* data, int size)
+{
+    for (int row = 1; row <= LEVEL_ROWS; row++) {
+        for (int col = 1; col <= LEVEL_COLS; col++) {
+            int at = ((row - 1) * LEVEL_COLS + (col - 1)) * LEVEL_RECORD_SIZE;
+            uint32_t s = record_value(data, size, at);
+            uint32_t k = record_value(data, size, at + 4);
+            uint32_t v = record_value(data, size, at + 8);
+            uint32_t t = record_value(data, size, at + 12);
+            Cell& c = field.cells[col][row];
+            if (t != 0 || (k == 5 && v == 2))
+                c.teleport = 1;
+            if (s != 0 || (k == 1 && v == 3)) {
+                c.start = 1;
+                c.kind = 3;
+                c.variant = 1;
+            } else {
+                c.kind = (int32_t)k;
+                c.variant = (int32_t)v;
+            }
+        }
+    }
+
+    summary = LevelSummary{};
+    int teleports = 0;
+    int count = 0;
+    for (int row = 1; row <= LEVEL_ROWS; row++) {
+        for (int col = 1; col <= LEVEL_COLS; col++) {
+            Cell& c = field.cells[col][row];
+            c.steps = 0;
+            if (c.teleport == 1) {
+                if (teleports == 0) {
+                    summary.teleport_a_col = col;
+                    summary.teleport_a_row = row;
+                } else if (teleports == 1) {
+                    summary.teleport_b_col = col;
+                    summary.teleport_b_row = row;
+                }
+                teleports++;
+            }
+            if (c.start == 1) {
+                summary.start_col = col;
+                summary.start_row = row;
+            }
+            if (c.kind >= 1 && c.kind <= 5) {
+                if (c.variant == 1)
+                    c.state = c.kind;
+                else if (c.variant == 2)
+                    c.state = c.kind + 5;
+            }
+            if (c.variant == 1 && (c.kind == 1 || c.kind == 2))
+                count++;
+        }
+    }
+    summary.tiles_left = count;
+    int time = count < 20 ? 20 : count > 99 ? 99 : count;
+    summary.time_left = time + game.bonus_time;
+}
+
+void load_level(int level, int classic_mode)
+{
+    clear_field();
+    int size = 0;
+    uint8_t* data = archive_read_file(ARCHIVE_MAPS, level_entry_name(level, classic_mode).c_str(), "", &size);
+    if (!data)
+        return;
+    load_level_bytes(data, size);
+    free(data);
+}

@@ -1,0 +1,92 @@
+#include "game/level_text.h"
+
+#include "game/level.h"
+
+#include <sstream>
+
+namespace {
+
+struct Glyph {
+    char ch;
+    uint32_t start, kind, variant, teleport;
+};
+
+const Glyph glyphs[] = {
+    {'.', 0, 0, 0, 0}, {' ', 0, 0, 0, 0}, {'o', 0, 1, 1, 0}, {'O', 0, 2, 1, 0},
+    {'#', 0, 3, 1, 0}, {'S', 1, 3, 1, 0}, {'|', 0, 4, 1, 0}, {'-', 0, 5, 1, 0},
+    {'^', 0, 1, 2, 0}, {'v', 0, 2, 2, 0}, {'<', 0, 3, 2, 0}, {'>', 0, 4, 2, 0},
+    {'T', 0, 5, 2, 0}, {'1', 0, 1, 1, 1}, {'2', 0, 2, 1, 1}, {'3', 0, 3, 1, 1},
+    {'4', 0, 4, 1, 1}, {'5', 0, 5, 1, 1}, {'x', 0, 2, 3, 0},
+};
+
+void put_le32(std::vector<uint8_t>& out, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        out[at + i] = (uint8_t)(v >> (8 * i));
+}
+
+} // namespace
+
+bool level_from_text(const std::string& text, LevelText& out, std::string& error)
+{
+    out.name.clear();
+    out.vrl.assign(LEVEL_FILE_SIZE, 0);
+    std::istringstream in(text);
+    std::string line;
+    int row = 0;
+    int line_no = 0;
+    while (std::getline(in, line)) {
+        line_no++;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line[0] == '#' && line.size() > 1 && line[1] == ' ' && row == 0 && out.name.empty()) {
+            out.name = line.substr(2);
+            continue;
+        }
+        if (!line.empty() && line[0] == ';')
+            continue;
+        if (row == 0 && line.find_first_not_of(" \t") == std::string::npos)
+            continue;   // blank lines before the grid
+        if (row >= LEVEL_ROWS) {
+            if (line.find_first_not_of(" .") == std::string::npos)
+                continue;
+            error = "line " + std::to_string(line_no) + ": more than 12 rows";
+            return false;
+        }
+        if (line.size() > (size_t)LEVEL_COLS) {
+            error = "line " + std::to_string(line_no) + ": more than 20 cells";
+            return false;
+        }
+        for (size_t col = 0; col < line.size(); col++) {
+            const Glyph* g = nullptr;
+            for (const Glyph& candidate : glyphs)
+                if (candidate.ch == line[col])
+                    g = &candidate;
+            if (!g) {
+                error = "line " + std::to_string(line_no) + ": unknown cell '" + std::string(1, line[col]) + "'";
+                return false;
+            }
+            size_t at = ((size_t)row * LEVEL_COLS + col) * LEVEL_RECORD_SIZE;
+            put_le32(out.vrl, at, g->start);
+            put_le32(out.vrl, at + 4, g->kind);
+            put_le32(out.vrl, at + 8, g->variant);
+            put_le32(out.vrl, at + 12, g->teleport);
+        }
+        row++;
+    }
+    return true;
+}
+
+char level_cell_char(uint32_t start, uint32_t kind, uint32_t variant, uint32_t teleport)
+{
+    for (const Glyph& g : glyphs) {
+        if (g.ch == ' ')
+            continue;
+        if ((start != 0) == (g.start != 0) && kind == g.kind && variant == g.variant &&
+            (teleport != 0) == (g.teleport != 0))
+            return g.ch;
+    }
+    if (start)
+        return 'S';
+    return '?';
+}

@@ -1,0 +1,31 @@
+// The text form of a level, as kept in assets/levels and used by tests.
+//
+//   # Name of the level           first line: the level's name (optional)
+//   ; any comment                 ignored
+//   then up to 12 rows of up to 20 cells, one character each:
+//
+//   .  or blank  hole              S  start (a solid tile)
+//   o  single tile (crumbles)      O  double tile (turns single)
+//   #  solid tile                  |  vertical rail     -  horizontal rail
+//   ^  v  <  >  arrows pushing up, down, left, right
+//   T  teleport tile (kind 5, variant 2, always a teleport end)
+//   1..5  kind 1..5 of variant 1 with a teleport marker
+//   x  the broken-tile leftover (kind 2, variant 3): a hole
+//
+// Short rows and missing rows are holes.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct LevelText {
+    std::string name;
+    std::vector<uint8_t> vrl;   // 3840 bytes
+};
+
+// Parses the text; returns false with a message naming the line on error.
+bool level_from_text(const std::string& text, LevelText& out, std::string& error);
+
+// The character of a cell record (for maps and round trips); '?' when the
+// record has no character of its own.
+char level_cell_char(uint32_t start, uint32_t kind, uint32_t variant, uint32_t teleport);

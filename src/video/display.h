@@ -1,0 +1,25 @@
+// The window, the logical 320 x 240 screen every screen draws into, and the
+// presentation of finished frames (1:1 or doubled through a filter).
+#pragma once
+#include <SDL.h>
+
+extern SDL_Surface* screen;        // logical screen, 320 x 240, 16 bpp
+extern SDL_Surface* window;        // 640 x 480 display surface, or null
+extern int filter_index;           // 0 none, 1..5 a scaling filter
+extern int full_screen;            // 0 windowed, else full screen
+extern SDL_Joystick* joystick;     // joystick 0, or null
+
+constexpr int SCREEN_W = 320;
+constexpr int SCREEN_H = 240;
+
+// "NOT AVAILABLE", "SIMPLE", "SCALE2X", "BILINEAR AA", "SCANLINE", "BLUR".
+extern const char* const filter_names[6];
+
+// Starts the library, window, audio, joystick and pictures. Returns false
+// after printing "SDL Error: ..." when there is no usable display.
+bool display_startup();
+bool set_video_mode();
+void present_frame(SDL_Surface* surface);
+void joystick_open();
+void joystick_close();
+void display_shutdown();

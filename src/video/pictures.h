@@ -1,0 +1,36 @@
+// Every picture of the game, loaded from the graphics archive at start-up.
+#pragma once
+#include <SDL.h>
+
+extern SDL_Surface* pic_icon;
+extern SDL_Surface* pic_tiles1;
+extern SDL_Surface* pic_tiles2;
+extern SDL_Surface* pic_tiles0;
+extern SDL_Surface* pic_tiles;      // the current level's tile sheet
+extern SDL_Surface* pic_texture;
+extern SDL_Surface* work_surface;   // 32 x 32, the level's background
+extern SDL_Surface* font_big;
+extern SDL_Surface* font_small;
+extern SDL_Surface* font_medium;
+extern SDL_Surface* pic_anim;
+extern SDL_Surface* pic_trans;
+extern SDL_Surface* pic_scoreboard;
+extern SDL_Surface* pic_gameover;
+extern SDL_Surface* pic_letsgo;
+extern SDL_Surface* pic_title;
+extern SDL_Surface* pic_paused;
+extern SDL_Surface* pic_top;
+
+extern int gfx_scheme;              // picture set 0..2
+
+// A new surface from the archive entry named by the path, or null.
+SDL_Surface* load_picture(const char* path);
+// Gives a picture the magenta key (with run-length acceleration).
+void set_magenta_key(SDL_Surface* picture, Uint32 extra_flags = 0);
+// Loads the pictures start-up needs, stopping with a message naming a
+// missing entry. Returns false when one is missing.
+bool load_all_pictures();
+bool load_screen_pictures();
+void free_all_pictures();
+void blit_region(SDL_Surface* dst, int x, int y, int w, int h,
+                 SDL_Surface* src, int sx, int sy, int sw, int sh);

@@ -1,0 +1,170 @@
+#include "video/platform.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include <deque>
+
+namespace {
+
+bool headless = false;
+uint32_t virtual_ms = 0;
+uint64_t frames = 0;
+std::deque<SDL_Event> queue;
+Uint8 held_keys[SDLK_LAST];
+void (*frame_hook)(void*) = nullptr;
+volatile sig_atomic_t signal_quit = 0;
+
+void on_quit_signal(int)
+{
+    signal_quit = 1;
+}
+
+// One quit event per signal, ahead of anything else in the queue.
+bool take_signal_quit(SDL_Event* event)
+{
+    if (!signal_quit)
+        return false;
+    signal_quit = 0;
+    *event = SDL_Event{};
+    event->type = SDL_QUIT;
+    return true;
+}
+void* frame_hook_user = nullptr;
+
+} // namespace
+
+uint32_t plat_ticks()
+{
+    return headless ? virtual_ms : SDL_GetTicks();
+}
+
+void plat_sleep_us(int64_t usec)
+{
+    if (usec <= 0)
+        return;
+    if (headless)
+        virtual_ms += (uint32_t)(usec / 1000);
+    else
+        usleep((useconds_t)usec);
+}
+
+void plat_delay_ms(uint32_t ms)
+{
+    if (headless)
+        virtual_ms += ms;
+    else
+        SDL_Delay(ms);
+}
+
+void plat_install_signal_handlers()
+{
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    struct sigaction sa{};
+    sa.sa_handler = on_quit_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+int plat_poll_event(SDL_Event* event)
+{
+    if (take_signal_quit(event))
+        return 1;
+    if (!headless)
+        return SDL_PollEvent(event);
+    if (queue.empty())
+        return 0;
+    *event = queue.front();
+    queue.pop_front();
+    return 1;
+}
+
+const Uint8* plat_key_state()
+{
+    if (headless)
+        return held_keys;
+    return SDL_GetKeyState(nullptr);
+}
+
+void plat_frame_start()
+{
+    if (!headless)
+        return;
+    frames++;
+    if (frame_hook)
+        frame_hook(frame_hook_user);
+}
+
+void headless_enable(uint32_t start_ms)
+{
+    headless = true;
+    virtual_ms = start_ms;
+    frames = 0;
+    queue.clear();
+    headless_release_all_keys();
+    frame_hook = nullptr;
+    frame_hook_user = nullptr;
+}
+
+void headless_disable()
+{
+    headless = false;
+    queue.clear();
+    frame_hook = nullptr;
+}
+
+bool headless_active() { return headless; }
+void headless_set_time(uint32_t ms) { virtual_ms = ms; }
+void headless_advance(uint32_t ms) { virtual_ms += ms; }
+uint64_t headless_frame_count() { return frames; }
+void headless_push_event(const SDL_Event& event) { queue.push_back(event); }
+
+void headless_key_press(SDLKey key)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = key;
+    queue.push_back(e);
+}
+
+void headless_set_key_held(SDLKey key, bool held)
+{
+    if (key > 0 && key < SDLK_LAST)
+        held_keys[key] = held ? 1 : 0;
+}
+
+void headless_release_all_keys()
+{
+    for (Uint8& k : held_keys)
+        k = 0;
+}
+
+void headless_mouse_press(int x, int y)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = (Uint16)x;
+    e.button.y = (Uint16)y;
+    queue.push_back(e);
+}
+
+void headless_push_quit()
+{
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    queue.push_back(e);
+}
+
+void headless_set_frame_hook(void (*hook)(void*), void* user)
+{
+    frame_hook = hook;
+    frame_hook_user = user;
+}

@@ -1,10 +1,21 @@
-// Stand-in display: a plain 320 x 240 window until the real display lands.
+// The logical screen always keeps its content from one frame to the next
+// (the intro redraws only what moves). With a filter it is a separate
+// 320 x 240 surface filtered into the window. Without one it is the display
+// surface itself, unless the library hands out a true hardware double
+// buffer: a flip would then swap in the stale back buffer, so the game
+// draws into a separate surface and copies it to the display before each
+// flip.
 #include "video/display.h"
 
 #include "audio/audio.h"
+#include "data/highscore.h"
+#include "video/filters.h"
 #include "video/pictures.h"
+#include "video/platform.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 SDL_Surface* screen = nullptr;
 SDL_Surface* window = nullptr;
@@ -14,41 +25,150 @@ SDL_Joystick* joystick = nullptr;
 
 const char* const filter_names[6] = {"NOT AVAILABLE", "SIMPLE", "SCALE2X", "BILINEAR AA", "SCANLINE", "BLUR"};
 
+namespace {
+
+// The display surface behind `screen` when the two are separate in the
+// unfiltered mode; null otherwise.
+SDL_Surface* unfiltered_display = nullptr;
+
+SDL_Surface* make_screen_like(const SDL_Surface* display)
+{
+    const SDL_PixelFormat* f = display->format;
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask,
+                                f->Amask);
+}
+
+bool is_hardware_double_buffer(const SDL_Surface* display)
+{
+    return (display->flags & (SDL_HWSURFACE | SDL_DOUBLEBUF)) == (SDL_HWSURFACE | SDL_DOUBLEBUF);
+}
+
+bool report_sdl_error()
+{
+    printf("SDL Error: %s\n", SDL_GetError());
+    SDL_Quit();
+    return false;
+}
+
+} // namespace
+
+void display_free_surfaces()
+{
+    // The display surface itself belongs to the library; freeing it is a
+    // no-op there, but only surfaces the game made are freed here.
+    if (window) {
+        SDL_FreeSurface(window);
+        window = nullptr;
+    }
+    if (screen) {
+        if (screen != SDL_GetVideoSurface())
+            SDL_FreeSurface(screen);
+        screen = nullptr;
+    }
+    unfiltered_display = nullptr;
+}
+
 bool set_video_mode()
 {
-    screen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_SWSURFACE);
+    display_free_surfaces();
+    Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
+    if (full_screen != 0)
+        flags |= SDL_FULLSCREEN;
+
+    if (filter_index != 0) {
+        window = SDL_SetVideoMode(SCREEN_W * 2, SCREEN_H * 2, 16, flags);
+        if (!window)
+            return report_sdl_error();
+        screen = make_screen_like(window);
+    } else {
+        SDL_Surface* display = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, flags);
+        if (!display)
+            return report_sdl_error();
+        if (is_hardware_double_buffer(display)) {
+            unfiltered_display = display;
+            screen = make_screen_like(display);
+        } else {
+            screen = display;
+        }
+    }
     if (!screen) {
-        printf("SDL Error: %s\n", SDL_GetError());
-        SDL_Quit();
-        return false;
+        window = nullptr;
+        unfiltered_display = nullptr;
+        return report_sdl_error();
     }
     SDL_ShowCursor(0);
     return true;
 }
 
+void present_frame(SDL_Surface* surface)
+{
+    if (filter_index != 0 && window) {
+        // An unknown filter (hand-edited settings) leaves the window as it is.
+        filter_run(filter_index, screen, window);
+        plat_flip(window);
+        return;
+    }
+    if (surface && surface == screen && unfiltered_display) {
+        SDL_BlitSurface(screen, nullptr, unfiltered_display, nullptr);
+        plat_flip(unfiltered_display);
+        return;
+    }
+    if (surface)
+        plat_flip(surface);
+}
+
+void joystick_open()
+{
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0)
+        return;
+    joystick = nullptr;
+    if (SDL_NumJoysticks() >= 1) {
+        joystick = SDL_JoystickOpen(0);
+        if (joystick)
+            SDL_JoystickEventState(SDL_ENABLE);
+    }
+}
+
+void joystick_close()
+{
+    if (joystick)
+        SDL_JoystickClose(joystick);
+    joystick = nullptr;
+}
+
 bool display_startup()
 {
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0) {
-        printf("SDL Error: %s\n", SDL_GetError());
-        SDL_Quit();
-        return false;
-    }
+    // The icon comes before the library starts; it is only decoration, so a
+    // missing one leaves the window manager's default.
+    pic_icon = load_picture("gfx/icon.bmp");
+    set_magenta_key(pic_icon);
+    srand((unsigned)time(nullptr));
+
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0)
+        return report_sdl_error();
+    if (pic_icon)
+        SDL_WM_SetIcon(pic_icon, nullptr);
     SDL_WM_SetCaption("Vorp v1.01", "vorpicon");
     if (!set_video_mode())
         return false;
     audio_startup();
+    joystick_open();
+    if (!load_all_pictures()) {
+        display_shutdown();
+        return false;
+    }
+    highscore_defaults();
+    if (!load_screen_pictures()) {
+        display_shutdown();
+        return false;
+    }
     return true;
 }
 
-void present_frame(SDL_Surface* surface)
-{
-    SDL_Flip(surface);
-}
-
-void joystick_open() {}
-void joystick_close() {}
-
 void display_shutdown()
 {
+    display_free_surfaces();
+    free_all_pictures();
+    joystick_close();
     SDL_Quit();
 }

@@ -23,3 +23,6 @@ void present_frame(SDL_Surface* surface);
 void joystick_open();
 void joystick_close();
 void display_shutdown();
+// Frees `screen` and `window` (not the pictures); set_video_mode makes them
+// again.
+void display_free_surfaces();

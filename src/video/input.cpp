@@ -1,15 +1,70 @@
-// Stand-in input: keyboard bindings and the close request only.
 #include "video/input.h"
 
 #include "frame/game_state.h"
+#include "video/display.h"
 #include "video/platform.h"
 
 int32_t key_binding[BIND_COUNT];
 int32_t joy_binding[BIND_COUNT];
-const int32_t key_binding_default[BIND_COUNT] = {273, 274, 276, 275, 27, 13, 32};
+const int32_t key_binding_default[BIND_COUNT] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE};
 const int32_t joy_binding_default[BIND_COUNT] = {1, 4, 8, 2, 3, 7, 6};
 int last_key = -1;
 int last_joy_button = -1;
+
+namespace {
+
+constexpr int AXIS_THRESHOLD = 31000;
+constexpr int DIRECTIONS = BUTTON_UP | BUTTON_DOWN | BUTTON_LEFT | BUTTON_RIGHT;
+
+const int BINDING_BIT[BIND_COUNT] = {BUTTON_UP, BUTTON_DOWN, BUTTON_LEFT, BUTTON_RIGHT,
+                                     BUTTON_PAUSE, BUTTON_START, BUTTON_SELECT};
+// Presses match the bindings in this order, first match only.
+const int PRESS_ORDER[BIND_COUNT] = {BIND_UP, BIND_DOWN, BIND_LEFT, BIND_RIGHT,
+                                     BIND_SELECT, BIND_START, BIND_PAUSE};
+
+int first_match(const int32_t* bindings, int code)
+{
+    for (int b : PRESS_ORDER)
+        if (bindings[b] == code)
+            return BINDING_BIT[b];
+    return 0;
+}
+
+int axis_bits(int axis, int value)
+{
+    if (axis == 1)
+        return value < -AXIS_THRESHOLD ? BUTTON_UP : value > AXIS_THRESHOLD ? BUTTON_DOWN : 0;
+    if (axis == 0)
+        return value < -AXIS_THRESHOLD ? BUTTON_LEFT : value > AXIS_THRESHOLD ? BUTTON_RIGHT : 0;
+    return 0;
+}
+
+// A hand-edited settings file can hold any number as a key binding.
+bool key_down(const Uint8* keys, int code)
+{
+    return code >= 0 && code < SDLK_LAST && keys[code];
+}
+
+void mouse_press(const SDL_MouseButtonEvent& button, int top, int* mouse_x, int* mouse_y, int height,
+                 int step, int* row)
+{
+    int x = button.x;
+    int y = button.y;
+    if (filter_index != 0) {
+        x >>= 1;
+        y >>= 1;
+    }
+    if (row) {
+        if (y >= top && y < top + height && step > 0)
+            *row = (y - top) / step + 1;
+    } else if (mouse_x) {
+        *mouse_x = x;
+        if (mouse_y)
+            *mouse_y = y;
+    }
+}
+
+} // namespace
 
 void input_defaults()
 {
@@ -19,29 +74,61 @@ void input_defaults()
     }
 }
 
-int poll_events(int*, int*, int, int, int* row)
+int poll_events(int* mouse_x, int* mouse_y, int height, int step, int* row)
 {
     plat_frame_start();
+    int top = mouse_x && mouse_y ? *mouse_y : 0;
     if (row)
         *row = -1;
     int bits = 0;
     SDL_Event e;
     while (plat_poll_event(&e)) {
-        if (e.type == SDL_QUIT) {
+        switch (e.type) {
+        case SDL_KEYDOWN:
+            last_key = e.key.keysym.sym;
+            bits |= first_match(key_binding, last_key);
+            break;
+        case SDL_JOYBUTTONDOWN:
+            last_joy_button = e.jbutton.button;
+            bits |= first_match(joy_binding, last_joy_button);
+            break;
+        case SDL_JOYAXISMOTION:
+            bits |= axis_bits(e.jaxis.axis, e.jaxis.value);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            mouse_press(e.button, top, mouse_x, mouse_y, height, step, row);
+            break;
+        case SDL_QUIT:
             game.quit_requested = 1;
             bits |= BUTTON_QUIT;
-        } else if (e.type == SDL_KEYDOWN) {
-            last_key = e.key.keysym.sym;
-            static const int order[7] = {BIND_UP, BIND_DOWN, BIND_LEFT, BIND_RIGHT, BIND_SELECT, BIND_START, BIND_PAUSE};
-            static const int bit[BIND_COUNT] = {BUTTON_UP, BUTTON_DOWN, BUTTON_LEFT, BUTTON_RIGHT, BUTTON_PAUSE, BUTTON_START, BUTTON_SELECT};
-            for (int b : order)
-                if (key_binding[b] == last_key) {
-                    bits |= bit[b];
-                    break;
-                }
+            break;
+        default:
+            break;
         }
     }
     return bits;
 }
 
-int read_buttons() { return 0; }
+int read_buttons()
+{
+    int bits = 0;
+    const Uint8* keys = plat_key_state();
+    if (keys) {
+        for (int b = 0; b < BIND_COUNT; b++)
+            if (key_down(keys, key_binding[b]))
+                bits |= BINDING_BIT[b];
+        if (game.level_skip_enabled && keys[SDLK_x] && (keys[SDLK_LSHIFT] || keys[SDLK_RSHIFT]))
+            bits |= BUTTON_SKIP;
+    }
+    if (plat_joystick_ready(joystick)) {
+        for (int b = 0; b < BIND_COUNT; b++)
+            if (plat_joystick_button(joystick, joy_binding[b]))
+                bits |= BINDING_BIT[b];
+        bits |= axis_bits(1, plat_joystick_axis(joystick, 1));
+        bits |= axis_bits(0, plat_joystick_axis(joystick, 0));
+    }
+    // No diagonals: a level is walked one axis at a time.
+    if ((bits & (BUTTON_UP | BUTTON_DOWN)) && (bits & (BUTTON_LEFT | BUTTON_RIGHT)))
+        bits &= ~DIRECTIONS;
+    return bits;
+}

@@ -27,10 +27,16 @@ extern int gfx_scheme;              // picture set 0..2
 SDL_Surface* load_picture(const char* path);
 // Gives a picture the magenta key (with run-length acceleration).
 void set_magenta_key(SDL_Surface* picture, Uint32 extra_flags = 0);
-// Loads the pictures start-up needs, stopping with a message naming a
-// missing entry. Returns false when one is missing.
-bool load_all_pictures();
-bool load_screen_pictures();
+// Loads the pictures start-up needs (not the icon), and makes work_surface
+// in the format of `screen`. With `require_all`, a missing or broken picture
+// prints "Missing picture <entry> in ./data/gfx.zda" and the result is
+// false; without it (tests before the art exists) missing ones stay null.
+bool load_all_pictures(bool require_all = true);
+// Reloads the five full-screen pictures for `gfx_scheme` (0 outside 0..2).
+bool load_screen_pictures(bool require_all = true);
+// Frees every picture but the icon, and clears pic_tiles.
 void free_all_pictures();
+// The suffix of the full-screen pictures for a scheme: "", "2" or "3".
+const char* screen_picture_suffix(int scheme);
 void blit_region(SDL_Surface* dst, int x, int y, int w, int h,
                  SDL_Surface* src, int sx, int sy, int sw, int sh);

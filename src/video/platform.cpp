@@ -15,6 +15,23 @@ uint64_t frames = 0;
 std::deque<SDL_Event> queue;
 Uint8 held_keys[SDLK_LAST];
 void (*frame_hook)(void*) = nullptr;
+
+constexpr int VIRTUAL_JOY_BUTTONS = 32;
+constexpr int VIRTUAL_JOY_AXES = 8;
+bool virtual_joy_attached = false;
+Uint8 virtual_joy_buttons[VIRTUAL_JOY_BUTTONS];
+int virtual_joy_axes[VIRTUAL_JOY_AXES];
+SDL_Surface* last_flip = nullptr;
+uint64_t flips = 0;
+
+void reset_virtual_joystick()
+{
+    virtual_joy_attached = false;
+    for (Uint8& b : virtual_joy_buttons)
+        b = 0;
+    for (int& a : virtual_joy_axes)
+        a = 0;
+}
 volatile sig_atomic_t signal_quit = 0;
 
 void on_quit_signal(int)
@@ -89,6 +106,38 @@ const Uint8* plat_key_state()
     return SDL_GetKeyState(nullptr);
 }
 
+bool plat_joystick_ready(SDL_Joystick* stick)
+{
+    return headless ? virtual_joy_attached : stick != nullptr;
+}
+
+int plat_joystick_button(SDL_Joystick* stick, int button)
+{
+    if (headless)
+        return button >= 0 && button < VIRTUAL_JOY_BUTTONS ? virtual_joy_buttons[button] : 0;
+    if (!stick || button < 0 || button >= SDL_JoystickNumButtons(stick))
+        return 0;
+    return SDL_JoystickGetButton(stick, button);
+}
+
+int plat_joystick_axis(SDL_Joystick* stick, int axis)
+{
+    if (headless)
+        return axis >= 0 && axis < VIRTUAL_JOY_AXES ? virtual_joy_axes[axis] : 0;
+    if (!stick || axis < 0 || axis >= SDL_JoystickNumAxes(stick))
+        return 0;
+    return SDL_JoystickGetAxis(stick, axis);
+}
+
+int plat_flip(SDL_Surface* surface)
+{
+    if (headless) {
+        last_flip = surface;
+        flips++;
+    }
+    return SDL_Flip(surface);
+}
+
 void plat_frame_start()
 {
     if (!headless)
@@ -107,6 +156,9 @@ void headless_enable(uint32_t start_ms)
     headless_release_all_keys();
     frame_hook = nullptr;
     frame_hook_user = nullptr;
+    reset_virtual_joystick();
+    last_flip = nullptr;
+    flips = 0;
 }
 
 void headless_disable()
@@ -114,6 +166,8 @@ void headless_disable()
     headless = false;
     queue.clear();
     frame_hook = nullptr;
+    reset_virtual_joystick();
+    last_flip = nullptr;
 }
 
 bool headless_active() { return headless; }
@@ -168,3 +222,40 @@ void headless_set_frame_hook(void (*hook)(void*), void* user)
     frame_hook = hook;
     frame_hook_user = user;
 }
+
+void headless_joystick_attach(bool attached) { virtual_joy_attached = attached; }
+
+void headless_joystick_set_button(int button, bool held)
+{
+    if (button >= 0 && button < VIRTUAL_JOY_BUTTONS)
+        virtual_joy_buttons[button] = held ? 1 : 0;
+}
+
+void headless_joystick_set_axis(int axis, int value)
+{
+    if (axis >= 0 && axis < VIRTUAL_JOY_AXES)
+        virtual_joy_axes[axis] = value;
+}
+
+void headless_joystick_press(int button)
+{
+    SDL_Event e{};
+    e.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.type = SDL_JOYBUTTONDOWN;
+    e.jbutton.button = (Uint8)button;
+    e.jbutton.state = SDL_PRESSED;
+    queue.push_back(e);
+}
+
+void headless_joystick_axis_event(int axis, int value)
+{
+    SDL_Event e{};
+    e.type = SDL_JOYAXISMOTION;
+    e.jaxis.type = SDL_JOYAXISMOTION;
+    e.jaxis.axis = (Uint8)axis;
+    e.jaxis.value = (Sint16)value;
+    queue.push_back(e);
+}
+
+SDL_Surface* headless_last_flip() { return last_flip; }
+uint64_t headless_flip_count() { return flips; }

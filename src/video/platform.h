@@ -12,6 +12,15 @@ void plat_delay_ms(uint32_t ms);      // fixed waits (SDL_Delay)
 int plat_poll_event(SDL_Event* event);
 const Uint8* plat_key_state();        // indexed by SDLKey, SDLK_LAST entries
 
+// Joystick state behind the same seam, so joystick input can be scripted
+// without a device. While headless a virtual joystick stands in for `stick`.
+bool plat_joystick_ready(SDL_Joystick* stick);
+int plat_joystick_button(SDL_Joystick* stick, int button);   // 1 pressed
+int plat_joystick_axis(SDL_Joystick* stick, int axis);
+
+// SDL_Flip, remembered while headless so tests can see what was shown.
+int plat_flip(SDL_Surface* surface);
+
 // SIGINT and SIGTERM end the game like a window close: the next poll sees a
 // quit event. Install before SDL starts; SDL is told to leave signals alone.
 void plat_install_signal_handlers();
@@ -34,5 +43,15 @@ void headless_set_key_held(SDLKey key, bool held);
 void headless_release_all_keys();
 void headless_mouse_press(int x, int y);         // window pixels
 void headless_push_quit();
+// A virtual joystick for headless runs: attached, held buttons and axes.
+// The events (button down, axis motion) are pushed separately.
+void headless_joystick_attach(bool attached);
+void headless_joystick_set_button(int button, bool held);
+void headless_joystick_set_axis(int axis, int value);
+void headless_joystick_press(int button);            // button-down event
+void headless_joystick_axis_event(int axis, int value);
+// The surface of the latest flip and the number of flips while headless.
+SDL_Surface* headless_last_flip();
+uint64_t headless_flip_count();
 // Runs at the start of every frame's poll while headless.
 void headless_set_frame_hook(void (*hook)(void* user), void* user);

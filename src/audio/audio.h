@@ -4,6 +4,7 @@
 #include "audio/sfx_ids.h"
 
 struct Mix_Chunk;
+typedef struct _ModPlugFile ModPlugFile;
 
 constexpr int MUSIC_TRACKS = 12;
 
@@ -23,6 +24,17 @@ extern const char* const music_tracks[MUSIC_TRACKS];
 extern unsigned char* music_data[MUSIC_TRACKS];
 extern int music_data_size[MUSIC_TRACKS];
 
+// 1 while the mixer device is open. When it could not be opened the game runs
+// on silently and every call below is a harmless no-op.
+extern int audio_device_open;
+
+// The module hooked into the mixer, or none: music plays exactly while this
+// is present. The mixer thread clears it at the end of the last repetition,
+// so the main thread reads it only under SDL_LockAudio.
+extern ModPlugFile* music_module;
+// -1 forever, n >= 1 n times in all, 0 once.
+extern int music_repeat;
+
 // Every effect played is also reported here (the simulation tool's trace).
 extern void (*sound_observer)(int effect);
 
@@ -38,3 +50,7 @@ void music_stop();
 void music_resume();
 void music_set_volume(int volume);
 int music_is_playing();
+// The mixer's music callback (runs on the audio thread with the lock held).
+void music_hook(void* module, unsigned char* stream, int len);
+// (volume * 256) / 100, kept inside the module player's 0..256 range.
+int music_master_volume(int volume);

@@ -1,5 +1,20 @@
-// Stand-in music player: silent until the audio code lands.
+// The music player: tracker modules from the sound archive, rendered by the
+// module player straight into the mixer's buffer through the music hook.
+//
+// Two threads meet here. The mixer thread runs music_hook with the audio
+// lock held and unloads the module itself at the end of its last repetition;
+// every main-thread look at music_module therefore happens under the same
+// lock, so a module is unloaded exactly once and never touched afterwards.
 #include "audio/audio.h"
+
+#include "data/archive.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <libmodplug/modplug.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 int mpFlags = 3;
 int mpResamplingMode = 1;
@@ -18,10 +33,139 @@ const char* const music_tracks[MUSIC_TRACKS] = {
 unsigned char* music_data[MUSIC_TRACKS];
 int music_data_size[MUSIC_TRACKS];
 
-void music_apply_player_settings() {}
-void music_load_track(int) {}
-void music_start(int, int) {}
-void music_stop() {}
-void music_resume() {}
-void music_set_volume(int) {}
-int music_is_playing() { return 0; }
+ModPlugFile* music_module = nullptr;
+int music_repeat = 0;
+static ModPlug_Settings music_player_settings;
+
+constexpr int MASTER_VOLUME_MAX = 256;
+
+// Caller holds the audio lock (or is the hook, which runs under it).
+static void unhook_and_unload()
+{
+    if (!music_module)
+        return;
+    Mix_HookMusic(nullptr, nullptr);
+    ModPlug_Unload(music_module);
+    music_module = nullptr;
+}
+
+void music_apply_player_settings()
+{
+    ModPlug_GetSettings(&music_player_settings);
+    music_player_settings.mFlags = mpFlags;
+    // The rendered samples go into the mixer's buffer unconverted, so the
+    // format must be the device's: 22050 Hz, 16-bit, stereo.
+    music_player_settings.mChannels = 2;
+    music_player_settings.mBits = 16;
+    music_player_settings.mFrequency = 22050;
+    music_player_settings.mResamplingMode = mpResamplingMode;
+    music_player_settings.mStereoSeparation = 128;
+    music_player_settings.mMaxMixChannels = 32;
+    music_player_settings.mReverbDepth = mpReverbDepth;
+    music_player_settings.mReverbDelay = mpReverbDelay;
+    music_player_settings.mBassAmount = mpBassAmount;
+    music_player_settings.mBassRange = mpBassRange;
+    music_player_settings.mSurroundDepth = mpSurroundDepth;
+    music_player_settings.mSurroundDelay = mpSurroundDelay;
+    ModPlug_SetSettings(&music_player_settings);
+}
+
+void music_load_track(int track)
+{
+    if (track < 0 || track >= MUSIC_TRACKS || music_data[track])
+        return;
+    int size = 0;
+    music_data[track] = archive_read_file(ARCHIVE_SFX, asset_entry_name(music_tracks[track]), "", &size);
+    music_data_size[track] = music_data[track] ? size : 0;
+    // The slot stays empty, so the next start of this track tries again.
+    if (!music_data[track])
+        printf("Failed with %s\n", SDL_GetError());
+}
+
+int music_master_volume(int volume)
+{
+    int master = volume * MASTER_VOLUME_MAX / 100;
+    if (master < 0)
+        return 0;
+    return master > MASTER_VOLUME_MAX ? MASTER_VOLUME_MAX : master;
+}
+
+void music_start(int track, int repeat)
+{
+    if (!audio_device_open || track < 0 || track >= MUSIC_TRACKS)
+        return;
+    music_load_track(track);
+    SDL_LockAudio();
+    unhook_and_unload();
+    SDL_UnlockAudio();
+    // No hook is registered from here on, so the mixer thread cannot see
+    // the repeat counter or the player settings change.
+    music_repeat = repeat;
+    music_apply_player_settings();
+    if (!music_data[track])
+        return;
+    ModPlugFile* module = ModPlug_Load(music_data[track], music_data_size[track]);
+    if (!module)
+        return;
+    ModPlug_SetMasterVolume(module, (unsigned)music_master_volume(mus_volume));
+    ModPlug_Seek(module, 0);
+    SDL_LockAudio();
+    music_module = module;
+    Mix_HookMusic(music_hook, module);
+    SDL_UnlockAudio();
+}
+
+void music_stop()
+{
+    if (!audio_device_open)
+        return;
+    SDL_LockAudio();
+    unhook_and_unload();
+    SDL_UnlockAudio();
+}
+
+void music_resume()
+{
+    if (!audio_device_open)
+        return;
+    SDL_LockAudio();
+    if (music_module)
+        Mix_HookMusic(music_hook, music_module);
+    SDL_UnlockAudio();
+}
+
+void music_set_volume(int volume)
+{
+    if (!audio_device_open)
+        return;
+    // Under the lock: the hook may unload the module at the end of its last
+    // repetition, and the volume must not be written into a freed player.
+    SDL_LockAudio();
+    if (music_module)
+        ModPlug_SetMasterVolume(music_module, (unsigned)music_master_volume(volume));
+    SDL_UnlockAudio();
+}
+
+int music_is_playing()
+{
+    if (!audio_device_open)
+        return 0;
+    SDL_LockAudio();
+    int playing = music_module ? 1 : 0;
+    SDL_UnlockAudio();
+    return playing;
+}
+
+void music_hook(void* module, unsigned char* stream, int len)
+{
+    int rendered = ModPlug_Read((ModPlugFile*)module, stream, len);
+    if (rendered >= len)
+        return;
+    // The track ended inside this buffer; the rest stays as the mixer left it.
+    if (music_repeat > 0)
+        music_repeat--;
+    if (music_repeat != 0)
+        ModPlug_Seek((ModPlugFile*)module, 0);
+    else
+        unhook_and_unload();
+}

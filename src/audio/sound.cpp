@@ -1,18 +1,100 @@
-// Stand-in effects: nothing is played until the audio code lands.
+// Audio start-up and the sound effects: eleven WAV chunks decoded once and
+// played on eight mixer channels taken in a fixed rotation.
 #include "audio/audio.h"
+
+#include "data/archive.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 int mus_volume = 100;
 int sfx_volume = 80;
+int audio_device_open = 0;
 void (*sound_observer)(int effect) = nullptr;
 
-void audio_startup() {}
-void audio_shutdown() {}
+static const char* const sfx_names[SFX_COUNT] = {
+    "sfx/alarm.wav",          "sfx/beep1.wav",          "sfx/beep3.wav", "sfx/beep4.wav",
+    "sfx/explode.wav",        "sfx/explode2.wav",       "sfx/level_over_die.wav",
+    "sfx/level_over_win.wav", "sfx/pause.wav",          "sfx/select.wav", "sfx/walk.wav",
+};
+static Mix_Chunk* sfx_chunks[SFX_COUNT];
+// The channel of the most recent effect; the first effect of a run takes 1.
+static int sfx_channel = 0;
+
+constexpr int AUDIO_RATE = 22050;
+constexpr int AUDIO_CHANNELS = 2;
+constexpr int AUDIO_CHUNK_FRAMES = 2048;
+constexpr int EFFECT_CHANNELS = 8;
+
+void audio_startup()
+{
+    if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16SYS, AUDIO_CHANNELS, AUDIO_CHUNK_FRAMES) < 0) {
+        printf("Error initializing SDL_mixer: %s\n", SDL_GetError());
+        // Without a sound device the game stays playable: the display keeps
+        // running and every audio call becomes a no-op.
+        audio_device_open = 0;
+        return;
+    }
+    audio_device_open = 1;
+    sfx_channel = 0;
+    Mix_AllocateChannels(EFFECT_CHANNELS);
+    Mix_VolumeMusic(mus_volume);
+    Mix_Volume(-1, sfx_volume);
+    music_apply_player_settings();
+    for (int effect = 0; effect < SFX_COUNT; effect++)
+        sfx_chunks[effect] = sound_load(sfx_names[effect]);
+    for (int track = 0; track < MUSIC_TRACKS; track++) {
+        free(music_data[track]);
+        music_data[track] = nullptr;
+        music_data_size[track] = 0;
+    }
+    music_load_track(0);
+}
+
+Mix_Chunk* sound_load(const char* path)
+{
+    if (!audio_device_open || !path)
+        return nullptr;
+    int size = 0;
+    uint8_t* bytes = archive_read_file(ARCHIVE_SFX, asset_entry_name(path), "", &size);
+    if (!bytes)
+        return nullptr;
+    Mix_Chunk* chunk = nullptr;
+    SDL_RWops* stream = SDL_RWFromMem(bytes, size);
+    if (stream)
+        chunk = Mix_LoadWAV_RW(stream, 1);   // closes the stream; the chunk owns a converted copy
+    free(bytes);
+    return chunk;
+}
 
 int sound_play(int effect)
 {
     if (sound_observer)
         sound_observer(effect);
-    return -1;
+    sfx_channel = (sfx_channel + 1) & 7;
+    if (!audio_device_open || effect < 0 || effect >= SFX_COUNT || !sfx_chunks[effect])
+        return -1;
+    return Mix_PlayChannelTimed(sfx_channel, sfx_chunks[effect], 0, -1);
 }
 
-Mix_Chunk* sound_load(const char*) { return nullptr; }
+void audio_shutdown()
+{
+    if (!audio_device_open)
+        return;
+    music_stop();
+    for (int track = 0; track < MUSIC_TRACKS; track++) {
+        free(music_data[track]);
+        music_data[track] = nullptr;
+        music_data_size[track] = 0;
+    }
+    for (int effect = 0; effect < SFX_COUNT; effect++) {
+        if (sfx_chunks[effect])
+            Mix_FreeChunk(sfx_chunks[effect]);
+        sfx_chunks[effect] = nullptr;
+    }
+    Mix_CloseAudio();
+    audio_device_open = 0;
+}

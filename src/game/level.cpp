@@ -51,6 +51,7 @@ void clear_field()
 
 void load_level_bytes(const uint8_t* data, int size)
 {
+    clear_field();
     for (int row = 1; row <= LEVEL_ROWS; row++) {
         for (int col = 1; col <= LEVEL_COLS; col++) {
             int at = ((row - 1) * LEVEL_COLS + (col - 1)) * LEVEL_RECORD_SIZE;

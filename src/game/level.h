@@ -64,7 +64,7 @@ std::string level_entry_name(int level, int classic_mode);
 // missing entry leaves the field empty and the summary as it was.
 void load_level(int level, int classic_mode);
 
-// Builds `field` and `summary` from level-file bytes. An entry shorter than
+// Clears `field` and builds it and `summary` from level-file bytes. An entry shorter than
 // 3840 bytes reads as if the missing bytes were zero (holes).
 void load_level_bytes(const uint8_t* data, int size);
 

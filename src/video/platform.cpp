@@ -22,6 +22,8 @@ bool virtual_joy_attached = false;
 Uint8 virtual_joy_buttons[VIRTUAL_JOY_BUTTONS];
 int virtual_joy_axes[VIRTUAL_JOY_AXES];
 SDL_Surface* last_flip = nullptr;
+std::deque<uint32_t> scripted_ticks;
+uint64_t slept_us = 0;
 uint64_t flips = 0;
 
 void reset_virtual_joystick()
@@ -55,17 +57,26 @@ void* frame_hook_user = nullptr;
 
 uint32_t plat_ticks()
 {
-    return headless ? virtual_ms : SDL_GetTicks();
+    if (!headless)
+        return SDL_GetTicks();
+    if (!scripted_ticks.empty()) {
+        uint32_t t = scripted_ticks.front();
+        scripted_ticks.pop_front();
+        return t;
+    }
+    return virtual_ms;
 }
 
 void plat_sleep_us(int64_t usec)
 {
     if (usec <= 0)
         return;
-    if (headless)
+    if (headless) {
         virtual_ms += (uint32_t)(usec / 1000);
-    else
+        slept_us += (uint64_t)usec;
+    } else {
         usleep((useconds_t)usec);
+    }
 }
 
 void plat_delay_ms(uint32_t ms)
@@ -159,6 +170,8 @@ void headless_enable(uint32_t start_ms)
     reset_virtual_joystick();
     last_flip = nullptr;
     flips = 0;
+    scripted_ticks.clear();
+    slept_us = 0;
 }
 
 void headless_disable()
@@ -168,6 +181,7 @@ void headless_disable()
     frame_hook = nullptr;
     reset_virtual_joystick();
     last_flip = nullptr;
+    scripted_ticks.clear();
 }
 
 bool headless_active() { return headless; }
@@ -259,3 +273,11 @@ void headless_joystick_axis_event(int axis, int value)
 
 SDL_Surface* headless_last_flip() { return last_flip; }
 uint64_t headless_flip_count() { return flips; }
+
+void headless_script_ticks(const uint32_t* values, int count)
+{
+    for (int i = 0; i < count; i++)
+        scripted_ticks.push_back(values[i]);
+}
+
+uint64_t headless_slept_us() { return slept_us; }

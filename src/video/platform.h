@@ -50,6 +50,11 @@ void headless_joystick_set_button(int button, bool held);
 void headless_joystick_set_axis(int axis, int value);
 void headless_joystick_press(int button);            // button-down event
 void headless_joystick_axis_event(int axis, int value);
+// The next clock reads return these values in turn (then the clock goes on
+// from the virtual time), to show code a clock that jumps between reads.
+void headless_script_ticks(const uint32_t* values, int count);
+// Total time slept through plat_sleep_us since headless_enable.
+uint64_t headless_slept_us();
 // The surface of the latest flip and the number of flips while headless.
 SDL_Surface* headless_last_flip();
 uint64_t headless_flip_count();

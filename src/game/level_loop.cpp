@@ -1,9 +1,222 @@
-// Stand-in level loop: the level is played as lost at once.
 #include "game/level_loop.h"
 
+#include "audio/audio.h"
 #include "frame/game_state.h"
+#include "game/field.h"
+#include "game/field_draw.h"
+#include "game/level.h"
+#include "game/level_screens.h"
+#include "game/pause_menu.h"
+#include "video/display.h"
+#include "video/input.h"
+#include "video/pictures.h"
+#include "video/platform.h"
+
+#include <cstdlib>
+
+void (*level_frame_begin)() = nullptr;
+void (*level_frame_done)(int ending) = nullptr;
+
+namespace {
+
+void play_rule_sound(int effect)
+{
+    sound_play(effect);
+}
+
+void music_down()
+{
+    music_set_volume(mus_volume >> 2);
+}
+
+void music_back()
+{
+    music_set_volume(mus_volume);
+}
+
+void choose_tile_picture()
+{
+    if (game.classic_mode)
+        pic_tiles = pic_tiles0;
+    else if (game.level > game.last_level / 2)
+        pic_tiles = pic_tiles2;
+    else
+        pic_tiles = pic_tiles1;
+}
+
+// The menu runs inside the frame; play goes on in the same frame after it.
+void open_pause_menu(bool& abort)
+{
+    sound_play(SFX_PAUSE);
+    music_down();
+    int choice = pause();
+    if (choice == RESTART) {
+        if (game.lives > 1) {
+            game.lives -= 1;
+            game.continue_choice = 2;
+            abort = true;
+        }
+    } else if (choice == MAIN_MENU) {
+        game.lives = 0;
+        game.continue_choice = 0;
+        abort = true;
+    }
+    music_back();
+}
+
+// The direction a press near the hero asks for, or DIR_NONE. Ties between
+// the axes go sideways.
+int mouse_request(int x, int y)
+{
+    if (y < 48)
+        return DIR_NONE;
+    if (x < hero.hero_x - 16 || x > hero.hero_x + 32 || y < hero.hero_y - 16 || y > hero.hero_y + 32)
+        return DIR_NONE;
+    int dx = x - 8 - hero.hero_x;
+    int dy = y - 8 - hero.hero_y;
+    int adx = abs(dx), ady = abs(dy);
+    if (adx <= 10 && ady <= 10)
+        return DIR_NONE;
+    if (adx > 10 && ady <= adx)
+        return dx < 0 ? DIR_LEFT : DIR_RIGHT;
+    return dy < 0 ? DIR_UP : DIR_DOWN;
+}
+
+void draw_play_frame()
+{
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    draw_field(screen);
+    blit_region(screen, 0, 0, SCREEN_W, 48, pic_top, 0, 0, SCREEN_W, 48);
+    blit_region(screen, hero.hero_x, hero.hero_y, 16, 16, pic_anim, hero.facing * 16, 0, 16, 16);
+    draw_cracks(screen);
+    draw_hud(screen);
+}
+
+void tick_clock(uint32_t& prev_second)
+{
+    uint32_t s = plat_ticks() / 1000u;
+    if (s == prev_second)
+        return;
+    summary.time_left -= 1;
+    if (summary.time_left <= 5)
+        sound_play(SFX_BEEP1);
+    prev_second = s;
+}
+
+void move_hero(int held, int mouse_dir)
+{
+    if (hero.moving != DIR_NONE) {
+        advance_move();
+        return;
+    }
+    static const struct {
+        int button;
+        int direction;
+    } ORDER[4] = {
+        {BUTTON_UP, DIR_UP}, {BUTTON_DOWN, DIR_DOWN}, {BUTTON_LEFT, DIR_LEFT}, {BUTTON_RIGHT, DIR_RIGHT}};
+    for (const auto& o : ORDER) {
+        if ((held & o.button) || mouse_dir == o.direction) {
+            // A refused direction ends the choice: the next one is not tried.
+            if (!try_move(o.direction))
+                idle_tick();
+            return;
+        }
+    }
+    idle_tick();
+}
+
+void end_with_screen(int effect, int mode)
+{
+    music_down();
+    sound_play(effect);
+    level_screen(mode);
+    music_back();
+}
+
+} // namespace
+
+int level_ending()
+{
+    bool at_rest = hero.moving == DIR_NONE;
+    if (at_rest && field_cell(hero.hero_col, hero.hero_row).state == EMPTY)
+        return FELL;
+    // Below zero too: a skip request released in the frame a tile broke
+    // would otherwise leave the level impossible to complete.
+    if (at_rest && summary.tiles_left <= 0)
+        return LEVEL_DONE;
+    // A level that somehow starts without time ends at once rather than
+    // counting on below zero.
+    if (summary.time_left <= 0)
+        return TIME_UP;
+    return 0;
+}
 
 void run_level()
 {
-    game.lives -= 1;
+    field_sound = play_rule_sound;
+    place_hero();
+    hero.step_frame = 0;
+    hero.idle_frames = 0;
+    pick_background();
+    choose_tile_picture();
+    reset_animations();
+    level_screen(LEVEL_START);
+    if (game.quit_requested)
+        return;
+
+    pacing_reset();
+    uint32_t prev_second = 0;
+    for (;;) {
+        if (level_frame_begin)
+            level_frame_begin();
+        int mouse_x = -1, mouse_y = 0;
+        int pressed = poll_events(&mouse_x, &mouse_y);
+        tile_anim = (tile_anim + 1) % 16;
+        bool abort = false;
+        if (pressed & BUTTON_QUIT)
+            abort = true;
+        if (pressed & (BUTTON_SELECT | BUTTON_START | BUTTON_PAUSE))
+            open_pause_menu(abort);
+        int mouse_dir = mouse_x >= 0 ? mouse_request(mouse_x, mouse_y) : DIR_NONE;
+        if (game.quit_requested == 1)
+            return;
+
+        draw_play_frame();
+        tick_clock(prev_second);
+        int held = read_buttons();
+        if (held & BUTTON_SKIP)
+            summary.tiles_left = 0;
+        move_hero(held, mouse_dir);
+        update_cells();
+        int ending = level_ending();
+        if (level_frame_done)
+            level_frame_done(ending);
+
+        if (ending == FELL) {
+            game.lives = game.lives + game.keep_lives - 1;
+            game.flawless = 0;
+            fall_frame = 0;
+            end_with_screen(SFX_EXPLODE2, FELL);
+            return;
+        }
+        if (ending == LEVEL_DONE) {
+            if (game.flawless == 1)
+                game.lives += 1;
+            end_with_screen(SFX_LEVEL_OVER_WIN, LEVEL_DONE);
+            game.level += 1;
+            add_score(summary.time_left + 100);
+            if (game.level == game.last_level + 1)
+                game.level = 1;
+            return;
+        }
+        if (ending == TIME_UP) {
+            game.lives = game.lives + game.keep_lives - 1;
+            end_with_screen(SFX_LEVEL_OVER_DIE, TIME_UP);
+            return;
+        }
+        present_frame(screen);
+        pacing_end_frame();
+        if (abort)
+            return;
+    }
 }

@@ -1,6 +1,333 @@
-// Stand-in settings: nothing is read or written until the settings file lands.
+// vorp.cfg: the player's volumes, picture set, last password, bindings,
+// module-player quality and display mode. The reader searches the raw text
+// for each key instead of parsing lines, so hand-edited files with lines in
+// any order, extra text or comments still load.
 #include "data/settings.h"
 
-void settings_load_display() {}
-void settings_load() {}
-void settings_save() {}
+#include "audio/audio.h"
+#include "frame/game_state.h"
+#include "video/display.h"
+#include "video/input.h"
+#include "video/pictures.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The display is always 16 bits per pixel; the saved mode keeps a bit for
+// other depths all the same, so older files keep their meaning.
+constexpr int COLOUR_DEPTH = 16;
+constexpr int DEFAULT_GFX_SCHEME = 0;
+// What a first run gets: full screen, doubled through SIMPLE.
+constexpr int FIRST_RUN_FILTER = 1;
+constexpr int FIRST_RUN_FULL_SCREEN = 2;
+constexpr int LAST_FILTER = 5;
+// No key other than a binding may start within this many bytes of the end.
+constexpr int KEY_TAIL = 11;
+
+std::string directory_prefix;
+
+// Binding names in the order the file lists them, with their table index.
+struct BindingKey {
+    const char* name;
+    int index;
+};
+const BindingKey BINDING_KEYS[BIND_COUNT] = {
+    {"pause", BIND_PAUSE}, {"start", BIND_START}, {"select", BIND_SELECT}, {"up", BIND_UP},
+    {"down", BIND_DOWN},   {"left", BIND_LEFT},   {"right", BIND_RIGHT},
+};
+
+// atoi, without its undefined overflow: huge numbers saturate.
+int read_int(const unsigned char* text)
+{
+    long v = strtol(reinterpret_cast<const char*>(text), nullptr, 10);
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return (int)v;
+}
+
+bool key_at(const unsigned char* buf, int size, int pos, const char* key, int key_len)
+{
+    return pos >= 0 && pos + key_len <= size && memcmp(buf + pos, key, key_len) == 0;
+}
+
+int limit(int v, int lo, int hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+void set_flag_bit(int bit, int value)
+{
+    if (value == 1)
+        mpFlags |= bit;
+    else
+        mpFlags &= ~bit;
+}
+
+// Both bindings of one button: the keyboard one may be a lower-case letter
+// instead of a number. The value must not start at the file's last byte.
+void read_binding(const unsigned char* buf, int size, const BindingKey& b)
+{
+    char key_text[16];
+    char joy_text[16];
+    snprintf(key_text, sizeof key_text, "k_%s=", b.name);
+    snprintf(joy_text, sizeof joy_text, "j_%s=", b.name);
+    int len = (int)strlen(key_text);
+    int key = -1;
+    int joy = -1;
+    for (int p = 0; p <= size - len - 2 && !(key >= 0 && joy >= 0); p++) {
+        if (memcmp(buf + p, key_text, len) == 0) {
+            unsigned char next = buf[p + len];
+            key = next >= 'a' && next <= 'z' ? next : read_int(buf + p + len);
+        } else if (memcmp(buf + p, joy_text, len) == 0) {
+            joy = read_int(buf + p + len);
+        }
+    }
+    // A key code past the library's key table would index beyond the
+    // keyboard state; only a hand edit makes one, and it is ignored.
+    if (key >= 0 && key < SDLK_LAST)
+        key_binding[b.index] = key;
+    if (joy >= 0)
+        joy_binding[b.index] = joy;
+}
+
+// Applies the one key, if any, that starts at `p`.
+void read_other_key(const unsigned char* buf, int size, int p)
+{
+    struct Limited {
+        const char* key;
+        int* value;
+        int lo, hi;
+    };
+    const Limited limited[] = {
+        {"mpReverbDepth=", &mpReverbDepth, 0, 100},   {"mpReverbDelay=", &mpReverbDelay, 40, 200},
+        {"mpBassAmount=", &mpBassAmount, 0, 100},     {"mpBassRange=", &mpBassRange, 10, 100},
+        {"mpSurroundDepth=", &mpSurroundDepth, 0, 100}, {"mpSurroundDelay=", &mpSurroundDelay, 5, 40},
+    };
+    struct Flag {
+        const char* key;
+        int bit;
+    };
+    const Flag flags[] = {
+        {"mpFlagsOVERSAMPLING=", 1},  {"mpFlagsNOISE_REDUCTION=", 2}, {"mpFlagsREVERB=", 4},
+        {"mpFlagsMEGABASS=", 8},      {"mpFlagsSURROUND=", 16},
+    };
+    auto at = [&](const char* key) { return key_at(buf, size, p, key, (int)strlen(key)); };
+    auto value_after = [&](const char* key) { return read_int(buf + p + strlen(key)); };
+
+    if (at("mus_volume=")) {
+        int v = value_after("mus_volume=");
+        mus_volume = v < 0 || v > 100 ? 100 : v;
+    } else if (at("sfx_volume=")) {
+        int v = value_after("sfx_volume=");
+        sfx_volume = v < 0 || v > 100 ? 100 : v;
+    } else if (at("gfx_scheme=")) {
+        // Only sets 0..2 exist; anything else would load no title picture.
+        int v = value_after("gfx_scheme=");
+        gfx_scheme = v < 0 || v > 2 ? DEFAULT_GFX_SCHEME : v;
+    } else if (at("last_pw=")) {
+        // Four bytes, whatever they are, but never past the file's end.
+        int start = p + 8;
+        int n = size - start < 4 ? size - start : 4;
+        memcpy(last_pw, buf + start, n);
+    } else if (at("mpResamplingMode=")) {
+        int v = value_after("mpResamplingMode=");
+        mpResamplingMode = v < 0 || v > 3 ? 1 : v;
+    } else {
+        for (const Flag& f : flags)
+            if (at(f.key)) {
+                set_flag_bit(f.bit, value_after(f.key));
+                return;
+            }
+        for (const Limited& l : limited)
+            if (at(l.key)) {
+                *l.value = limit(value_after(l.key), l.lo, l.hi);
+                return;
+            }
+    }
+}
+
+bool fsync_directory_of(const char* path)
+{
+    std::string dir = path;
+    size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? "." : dir.substr(0, slash + 1);
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    fsync(fd);
+    close(fd);
+    return true;
+}
+
+} // namespace
+
+void settings_set_directory(const char* dir)
+{
+    directory_prefix = dir ? dir : "";
+    if (!directory_prefix.empty() && directory_prefix.back() != '/')
+        directory_prefix += '/';
+}
+
+const char* settings_path(const char* base, const char* extension)
+{
+    static char path[4096];
+    snprintf(path, sizeof path, "%s%s.%s", directory_prefix.c_str(), base, extension);
+    return path;
+}
+
+unsigned char* read_whole_file(const char* path, int* size_out)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return nullptr;
+    long size = -1;
+    if (fseek(f, 0, SEEK_END) == 0)
+        size = ftell(f);
+    if (size <= 0 || size >= INT_MAX || fseek(f, 0, SEEK_SET) != 0) {
+        fclose(f);
+        return nullptr;
+    }
+    auto* buf = static_cast<unsigned char*>(malloc(size + 1));
+    if (!buf) {
+        fclose(f);
+        return nullptr;
+    }
+    size_t got = fread(buf, 1, size, f);
+    fclose(f);
+    // A file that shrank under us counts only with the bytes really read.
+    buf[got] = 0;
+    if (got == 0) {
+        free(buf);
+        return nullptr;
+    }
+    if (size_out)
+        *size_out = (int)got;
+    return buf;
+}
+
+bool write_file_atomically(const char* path, const void* data, size_t size)
+{
+    std::string temp = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    // mkstemp makes the file private; give it the mode fopen would have.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        close(fd);
+        unlink(temp.c_str());
+        return false;
+    }
+    bool ok = fwrite(data, 1, size, f) == size;
+    ok = fflush(f) == 0 && ok;
+    ok = fsync(fileno(f)) == 0 && ok;
+    ok = fclose(f) == 0 && ok;
+    if (ok)
+        ok = rename(temp.c_str(), path) == 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    fsync_directory_of(path);
+    return true;
+}
+
+void settings_load_display()
+{
+    filter_index = FIRST_RUN_FILTER;
+    full_screen = FIRST_RUN_FULL_SCREEN;
+    int size = 0;
+    unsigned char* buf = read_whole_file(settings_path("vorp", "cfg"), &size);
+    if (!buf)
+        return;
+    const char* key = "gfxmode=";
+    for (int p = 0; p + 8 <= size; p++) {
+        if (memcmp(buf + p, key, 8) != 0)
+            continue;
+        int v = read_int(buf + p + 8);
+        int filter = v >> 2;
+        // A filter number no build knows (a hand edit) would leave the
+        // window without a picture; such a mode counts as no mode at all.
+        if (filter >= 0 && filter <= LAST_FILTER) {
+            filter_index = filter;
+            full_screen = (v & 1) ? 0 : filter == 0 ? 1 : 2;
+        }
+        break;
+    }
+    free(buf);
+}
+
+void settings_load()
+{
+    int size = 0;
+    unsigned char* buf = read_whole_file(settings_path("vorp", "cfg"), &size);
+    if (!buf)
+        return;
+    for (const BindingKey& b : BINDING_KEYS)
+        read_binding(buf, size, b);
+    for (int p = 0; p <= size - KEY_TAIL; p++)
+        read_other_key(buf, size, p);
+    free(buf);
+}
+
+int settings_text(char* out, int capacity)
+{
+    int n = 0;
+    auto put = [&](const char* format, auto... args) {
+        int left = capacity - n;
+        int w = snprintf(out + n, left > 0 ? left : 0, format, args...);
+        if (w > 0)
+            n += w;
+    };
+    put("mus_volume=%d\n", mus_volume);
+    put("sfx_volume=%d\n", sfx_volume);
+    put("gfx_scheme=%d\n", gfx_scheme);
+    put("last_pw=%s\n", last_pw);
+    for (const BindingKey& b : BINDING_KEYS)
+        put("j_%s=%d\n", b.name, (int)joy_binding[b.index]);
+    for (const BindingKey& b : BINDING_KEYS) {
+        int key = key_binding[b.index];
+        if (key >= 'a' && key <= 'z')
+            put("k_%s=%c\n", b.name, key);
+        else
+            put("k_%s=%d\n", b.name, key);
+    }
+    put("mpFlagsOVERSAMPLING=%d\n", mpFlags & 1);
+    put("mpResamplingMode=%d\n", mpResamplingMode);
+    put("mpFlagsNOISE_REDUCTION=%d\n", (mpFlags >> 1) & 1);
+    put("mpFlagsREVERB=%d\n", (mpFlags >> 2) & 1);
+    put("mpReverbDepth=%d\n", mpReverbDepth);
+    put("mpReverbDelay=%d\n", mpReverbDelay);
+    put("mpFlagsMEGABASS=%d\n", (mpFlags >> 3) & 1);
+    put("mpBassAmount=%d\n", mpBassAmount);
+    put("mpBassRange=%d\n", mpBassRange);
+    put("mpFlagsSURROUND=%d\n", (mpFlags >> 4) & 1);
+    put("mpSurroundDepth=%d\n", mpSurroundDepth);
+    put("mpSurroundDelay=%d\n", mpSurroundDelay);
+    int mode = filter_index * 4 + (full_screen == 0 ? 1 : 0) + (COLOUR_DEPTH != 16 ? 2 : 0);
+    put("gfxmode=%d\n", mode);
+    return n < capacity ? n : capacity - 1;
+}
+
+void settings_save()
+{
+    char text[2048];
+    int n = settings_text(text, sizeof text);
+    write_file_atomically(settings_path("vorp", "cfg"), text, n);
+}

@@ -1,6 +1,24 @@
 // The settings file vorp.cfg: key=value lines in the working directory.
 #pragma once
+#include <cstddef>
 
 void settings_load_display();   // gfxmode only, before the display starts
 void settings_load();           // everything else
 void settings_save();
+
+// "<dir>vorp.cfg" and the like, in one static buffer each call overwrites.
+// The directory prefix is empty (the working directory) unless set.
+const char* settings_path(const char* base, const char* extension);
+// Points vorp.cfg and vorp.hi at another directory; null or "" restores the
+// working directory. Tests use this to keep out of each other's way.
+void settings_set_directory(const char* dir);
+
+// The whole file, or null when it is missing, empty or unreadable. The
+// buffer holds one extra NUL after the file's bytes so text scans stop
+// there; the caller frees it.
+unsigned char* read_whole_file(const char* path, int* size_out);
+// Replaces the file at `path` with `data` so that a crash or kill at any
+// moment leaves either the old file or the new one, never a torn one.
+bool write_file_atomically(const char* path, const void* data, size_t size);
+// The text settings_save writes (31 lines); returns its length.
+int settings_text(char* out, int capacity);

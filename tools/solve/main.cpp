@@ -1,0 +1,78 @@
+// vorp-solve LEVEL.vrl|LEVEL.txt [--time-limit S] [--clock sim|worst]
+// Finds a route through the level and prints it as input for vorp-sim on
+// standard output, with figures on standard error. Exit status 0 solved,
+// 1 proven unsolvable, 2 unreadable or malformed level, 3 gave up.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "game/level_text.h"
+#include "solver.h"
+
+int main(int argc, char** argv)
+{
+    const char* path = nullptr;
+    SolveOptions options;
+    for (int i = 1; i < argc; i++) {
+        if (!strcmp(argv[i], "--time-limit") && i + 1 < argc) {
+            options.time_limit_s = atof(argv[++i]);
+        } else if (!strcmp(argv[i], "--clock") && i + 1 < argc) {
+            const char* which = argv[++i];
+            options.clock = !strcmp(which, "sim") ? CLOCK_SIM : CLOCK_WORST;
+        } else if (!path && argv[i][0] != '-') {
+            path = argv[i];
+        } else {
+            path = nullptr;
+            break;
+        }
+    }
+    if (!path) {
+        fprintf(stderr, "usage: vorp-solve LEVEL.vrl [--time-limit SECONDS] [--clock sim|worst]\n");
+        return 2;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        fprintf(stderr, "%s: cannot read\n", path);
+        return 2;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Level sources in text form are accepted too, which shortens the
+    // design loop.
+    size_t length = strlen(path);
+    if (length > 4 && !strcmp(path + length - 4, ".txt")) {
+        LevelText level;
+        std::string error;
+        if (!level_from_text(std::string(bytes.begin(), bytes.end()), level, error)) {
+            fprintf(stderr, "%s: %s\n", path, error.c_str());
+            return 2;
+        }
+        bytes = level.vrl;
+    }
+
+    SolveResult r = solve_level(bytes.data(), (int)bytes.size(), options);
+    switch (r.status) {
+    case SOLVE_FOUND:
+        printf("%s\n", held_to_json(r.held).c_str());
+        fprintf(stderr,
+                "solved: moves %zu, frames %d, seconds left %d of %d, tiles %d, forced moves %d, "
+                "search nodes %llu, time %.3f s\n",
+                r.moves.size(), r.frames, r.seconds_left, r.time_limit, r.breakable, r.forced_moves,
+                (unsigned long long)r.nodes, r.elapsed_s);
+        return 0;
+    case SOLVE_UNSOLVABLE:
+        fprintf(stderr, "unsolvable (search nodes %llu, time %.3f s)\n", (unsigned long long)r.nodes,
+                r.elapsed_s);
+        return 1;
+    case SOLVE_BAD_LEVEL:
+        fprintf(stderr, "%s: %s\n", path, r.message.c_str());
+        return 2;
+    case SOLVE_UNKNOWN:
+        break;
+    }
+    fprintf(stderr, "unknown (gave up after %llu search nodes, %.3f s)\n", (unsigned long long)r.nodes,
+            r.elapsed_s);
+    return 3;
+}

@@ -1,0 +1,518 @@
+#include "solver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#include "frame/game_state.h"
+#include "game/field.h"
+#include "game/level.h"
+
+namespace {
+
+// A cell whose tile can still change: every tile that starts breakable.
+struct DynamicCell {
+    int col, row;
+    bool teleport_end;
+};
+
+struct CellValue {
+    int32_t kind, variant, state, steps;
+};
+
+// Everything the rules change between two moves, apart from the clock.
+struct Snapshot {
+    HeroState hero;
+    int32_t tiles_left;
+    std::vector<CellValue> cells;
+};
+
+struct Key {
+    uint64_t a, b;
+    bool operator==(const Key& o) const { return a == o.a && b == o.b; }
+};
+
+struct KeyHash {
+    size_t operator()(const Key& k) const { return (size_t)(k.a ^ (k.b * 0x9e3779b97f4a7c15ull)); }
+};
+
+enum Outcome { OUT_REST, OUT_DONE, OUT_FELL, OUT_TIME_UP };
+
+struct Child {
+    int move;          // DIR_* or 0 for a wait
+    int end_frame;     // first frame after the move
+    int order;         // smaller is tried first
+    Snapshot snap;
+};
+
+constexpr int MAX_FRAMES_PER_MOVE = 2000;
+
+struct Search {
+    std::vector<DynamicCell> dyn;
+    int time_total = 0;
+    ClockModel clock = CLOCK_WORST;
+    std::chrono::steady_clock::time_point started;
+    double time_limit_s = 60.0;
+    bool gave_up = false;
+    uint64_t nodes = 0;
+    std::unordered_map<Key, int, KeyHash> memo;
+    std::vector<int> route;
+    std::vector<int> route_forced;
+    int final_frame = 0;
+    bool teleports = false;
+};
+
+bool breakable(int32_t state)
+{
+    return state == SINGLE || state == DOUBLE;
+}
+
+bool is_teleport_end(int col, int row)
+{
+    return (col == summary.teleport_a_col && row == summary.teleport_a_row) ||
+           (col == summary.teleport_b_col && row == summary.teleport_b_row);
+}
+
+int ticks_by_frame(ClockModel clock, int frame)
+{
+    if (clock == CLOCK_SIM)
+        return 1 + frame / 30;
+    return frame == 0 ? 1 : 2 + (frame - 1) / 30;
+}
+
+int time_left_after(const Search& s, int frame)
+{
+    return s.time_total - ticks_by_frame(s.clock, frame);
+}
+
+Snapshot take_snapshot(const Search& s)
+{
+    Snapshot snap;
+    snap.hero = hero;
+    snap.tiles_left = summary.tiles_left;
+    snap.cells.reserve(s.dyn.size());
+    for (const DynamicCell& d : s.dyn) {
+        const Cell& c = field.cells[d.col][d.row];
+        snap.cells.push_back({c.kind, c.variant, c.state, c.steps});
+    }
+    return snap;
+}
+
+void restore(const Search& s, const Snapshot& snap)
+{
+    hero = snap.hero;
+    summary.tiles_left = snap.tiles_left;
+    for (size_t i = 0; i < s.dyn.size(); i++) {
+        Cell& c = field.cells[s.dyn[i].col][s.dyn[i].row];
+        const CellValue& v = snap.cells[i];
+        c.kind = v.kind;
+        c.variant = v.variant;
+        c.state = v.state;
+        c.steps = v.steps;
+    }
+}
+
+uint64_t mix(uint64_t h, uint64_t v)
+{
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
+    return h ^ (h >> 33);
+}
+
+Key state_key(const Search& s)
+{
+    uint64_t a = 0x243f6a8885a308d3ull, b = 0x13198a2e03707344ull;
+    uint64_t hero_word = (uint64_t)hero.hero_col | (uint64_t)hero.hero_row << 8 |
+                         (uint64_t)hero.idle_frames << 16;
+    a = mix(a, hero_word);
+    b = mix(b, hero_word * 31 + 7);
+    uint64_t word = 0;
+    int used = 0;
+    for (const DynamicCell& d : s.dyn) {
+        const Cell& c = field.cells[d.col][d.row];
+        uint64_t v = (uint64_t)(c.state & 3) * 3 + (uint64_t)std::min<int32_t>(c.steps, 2);
+        word = word << 4 | v;
+        if (++used == 16) {
+            a = mix(a, word);
+            b = mix(b ^ 0x5bd1e995u, word + 0x1234567);
+            word = 0;
+            used = 0;
+        }
+    }
+    a = mix(a, word);
+    b = mix(b ^ 0x5bd1e995u, word + 0x1234567);
+    return {a, b};
+}
+
+// One play frame of the level loop from the movement step on. `request` is
+// the held direction or DIR_NONE.
+Outcome play_frame(const Search& s, int frame, int request, bool* refused = nullptr)
+{
+    if (hero.moving != DIR_NONE) {
+        advance_move();
+    } else if (request == DIR_NONE || !try_move(request)) {
+        if (refused)
+            *refused = request != DIR_NONE;
+        idle_tick();
+    }
+    update_cells();
+    if (field_cell(hero.hero_col, hero.hero_row).state == EMPTY && hero.moving == DIR_NONE)
+        return OUT_FELL;
+    if (summary.tiles_left == 0 && hero.moving == DIR_NONE)
+        return OUT_DONE;
+    if (time_left_after(s, frame) <= 0)
+        return OUT_TIME_UP;
+    return OUT_REST;
+}
+
+// Plays one move (a direction, or 0 for waiting until the tile under the
+// hero gives way once) from rest to rest. Returns the outcome and the first
+// frame after it in `frame`. A refused direction leaves everything as it
+// was and sets `refused`.
+Outcome play_move(const Search& s, int move, int& frame, bool* refused = nullptr)
+{
+    if (move == 0) {
+        for (int n = 0; n < MAX_FRAMES_PER_MOVE; n++) {
+            bool gives_way = hero.idle_frames == IDLE_BREAK_FRAMES;
+            Outcome out = play_frame(s, frame++, DIR_NONE);
+            if (out != OUT_REST || gives_way)
+                return out;
+        }
+        return OUT_FELL;
+    }
+    HeroState before = hero;
+    bool said_no = false;
+    Outcome out = play_frame(s, frame, move, &said_no);
+    if (said_no) {
+        hero = before;
+        if (refused)
+            *refused = true;
+        return OUT_REST;
+    }
+    frame++;
+    for (int n = 0; out == OUT_REST && hero.moving != DIR_NONE; n++) {
+        if (n == MAX_FRAMES_PER_MOVE)
+            return OUT_FELL;
+        out = play_frame(s, frame++, DIR_NONE);
+    }
+    return out;
+}
+
+bool passable(int col, int row)
+{
+    if (is_teleport_end(col, row))
+        return true;
+    const Cell& c = field_cell(col, row);
+    if (c.state == EMPTY)
+        return false;
+    // The tile the hero stands on goes the moment he leaves it.
+    if (col == hero.hero_col && row == hero.hero_row && c.state == SINGLE && c.steps == 1)
+        return false;
+    return true;
+}
+
+constexpr int DC[4] = {0, 0, -1, 1};
+constexpr int DR[4] = {-1, 1, 0, 0};
+
+// True when the remaining tiles cannot all be broken any more, whatever
+// the hero does: a tile cut off from him, or a tile he could enter but
+// never leave again (the last tile must be left onto ground that stays).
+bool hopeless(const Search& s)
+{
+    static bool seen[FIELD_COLS][FIELD_ROWS];
+    memset(seen, 0, sizeof seen);
+    int queue[FIELD_COLS * FIELD_ROWS][2];
+    int head = 0, tail = 0;
+    queue[tail][0] = hero.hero_col;
+    queue[tail][1] = hero.hero_row;
+    tail++;
+    if (hero.hero_col >= 0 && hero.hero_col < FIELD_COLS && hero.hero_row >= 0 && hero.hero_row < FIELD_ROWS)
+        seen[hero.hero_col][hero.hero_row] = true;
+    while (head < tail) {
+        int col = queue[head][0], row = queue[head][1];
+        head++;
+        auto visit = [&](int c, int r) {
+            if (c < 1 || c > LEVEL_COLS || r < 1 || r > LEVEL_ROWS || seen[c][r] || !passable(c, r))
+                return;
+            seen[c][r] = true;
+            queue[tail][0] = c;
+            queue[tail][1] = r;
+            tail++;
+        };
+        for (int d = 0; d < 4; d++)
+            visit(col + DC[d], row + DR[d]);
+        if (s.teleports && col == summary.teleport_a_col && row == summary.teleport_a_row)
+            visit(summary.teleport_b_col, summary.teleport_b_row);
+        else if (s.teleports && col == summary.teleport_b_col && row == summary.teleport_b_row)
+            visit(summary.teleport_a_col, summary.teleport_a_row);
+    }
+
+    for (const DynamicCell& d : s.dyn) {
+        const Cell& c = field.cells[d.col][d.row];
+        if (!breakable(c.state) || (d.col == hero.hero_col && d.row == hero.hero_row))
+            continue;
+        if (!seen[d.col][d.row])
+            return true;
+        if (d.teleport_end)
+            continue;
+        int exits = 0, exit_col = 0, exit_row = 0;
+        for (int k = 0; k < 4; k++) {
+            int nc = d.col + DC[k], nr = d.row + DR[k];
+            if (passable(nc, nr)) {
+                exits++;
+                exit_col = nc;
+                exit_row = nr;
+            }
+        }
+        if (exits == 0)
+            return true;
+        bool next_to_hero = abs(d.col - hero.hero_col) + abs(d.row - hero.hero_row) == 1;
+        if (exits == 1 && !next_to_hero) {
+            // Its one neighbour is a single tile the hero must stand on to
+            // step in: that tile breaks behind him and he is shut in.
+            const Cell& n = field_cell(exit_col, exit_row);
+            bool hero_there = exit_col == hero.hero_col && exit_row == hero.hero_row;
+            if (n.state == SINGLE && !is_teleport_end(exit_col, exit_row) && !hero_there)
+                return true;
+        }
+    }
+    return false;
+}
+
+int remaining_work(const Search& s)
+{
+    int work = 0;
+    for (const DynamicCell& d : s.dyn) {
+        int32_t st = field.cells[d.col][d.row].state;
+        work += st == SINGLE ? 1 : st == DOUBLE ? 2 : 0;
+    }
+    return work;
+}
+
+// The latest frame in which completing still counts: every earlier frame
+// must have left time on the clock.
+int last_completion_frame(const Search& s)
+{
+    int frame = 0;
+    while (time_left_after(s, frame) > 0)
+        frame++;
+    return frame;
+}
+
+int onward_exits()
+{
+    int exits = 0;
+    for (int k = 0; k < 4; k++) {
+        int nc = hero.hero_col + DC[k], nr = hero.hero_row + DR[k];
+        const Cell& c = field_cell(nc, nr);
+        if (c.state != EMPTY)
+            exits += breakable(c.state) ? 1 : 2;
+    }
+    return exits;
+}
+
+bool out_of_time(Search& s)
+{
+    if ((s.nodes & 1023) == 0) {
+        double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
+        if (spent > s.time_limit_s)
+            s.gave_up = true;
+    }
+    return s.gave_up;
+}
+
+bool search(Search& s, int frame, int last_frame)
+{
+    s.nodes++;
+    if (out_of_time(s))
+        return false;
+    // Every move takes six frames and breaks at most two tiles (the one
+    // left and a teleport end entered a second time); a double needs two.
+    if (frame + 6 * ((remaining_work(s) + 1) / 2) - 1 > last_frame)
+        return false;
+    Key key = state_key(s);
+    auto found = s.memo.find(key);
+    if (found != s.memo.end() && found->second <= frame)
+        return false;
+    s.memo[key] = frame;
+
+    Snapshot here = take_snapshot(s);
+    std::vector<Child> children;
+    const Cell& under = field_cell(hero.hero_col, hero.hero_row);
+    bool may_wait = under.state == DOUBLE && under.steps == 0;
+    for (int move = may_wait ? 0 : 1; move <= DIR_RIGHT; move++) {
+        restore(s, here);
+        int end = frame;
+        Outcome out;
+        if (move == 0) {
+            out = play_move(s, 0, end);
+        } else {
+            bool refused = false;
+            out = play_move(s, move, end, &refused);
+            if (refused)
+                continue;
+        }
+        if (out == OUT_FELL || out == OUT_TIME_UP)
+            continue;
+        if (out == OUT_DONE) {
+            s.route.push_back(move);
+            s.route_forced.push_back(0);
+            s.final_frame = end - 1;
+            return true;
+        }
+        if (hopeless(s))
+            continue;
+        children.push_back({move, end, onward_exits() * 8 + move, take_snapshot(s)});
+    }
+    std::sort(children.begin(), children.end(), [](const Child& x, const Child& y) { return x.order < y.order; });
+    for (const Child& child : children) {
+        restore(s, child.snap);
+        s.route.push_back(child.move);
+        s.route_forced.push_back(children.size() == 1);
+        if (search(s, child.end_frame, last_frame))
+            return true;
+        s.route.pop_back();
+        s.route_forced.pop_back();
+        if (s.gave_up)
+            return false;
+    }
+    return false;
+}
+
+int held_bit(int direction)
+{
+    switch (direction) {
+    case DIR_UP: return 1;
+    case DIR_DOWN: return 2;
+    case DIR_LEFT: return 4;
+    case DIR_RIGHT: return 8;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string level_structure_problem()
+{
+    int starts = 0, teleports = 0;
+    for (int row = 1; row <= LEVEL_ROWS; row++)
+        for (int col = 1; col <= LEVEL_COLS; col++) {
+            starts += field.cells[col][row].start;
+            teleports += field.cells[col][row].teleport;
+        }
+    if (starts != 1)
+        return "the level needs exactly one start, it has " + std::to_string(starts);
+    if (teleports != 0 && teleports != 2)
+        return "the level needs zero or two teleport ends, it has " + std::to_string(teleports);
+
+    // Follow every arrow's push; coming back to an arrow already passed
+    // means the hero would be pushed round for ever.
+    for (int row = 1; row <= LEVEL_ROWS; row++)
+        for (int col = 1; col <= LEVEL_COLS; col++) {
+            bool passed[FIELD_COLS][FIELD_ROWS] = {};
+            int c = col, r = row;
+            while (true) {
+                int32_t st = field_cell(c, r).state;
+                if (st < PUSH_UP || st > PUSH_RIGHT)
+                    break;
+                if (passed[c][r])
+                    return "arrows at column " + std::to_string(col) + ", row " + std::to_string(row) +
+                           " push the hero round for ever";
+                passed[c][r] = true;
+                c += st == PUSH_LEFT ? -1 : st == PUSH_RIGHT ? 1 : 0;
+                r += st == PUSH_UP ? -1 : st == PUSH_DOWN ? 1 : 0;
+                if (teleports == 2 && c == summary.teleport_a_col && r == summary.teleport_a_row) {
+                    c = summary.teleport_b_col;
+                    r = summary.teleport_b_row;
+                } else if (teleports == 2 && c == summary.teleport_b_col && r == summary.teleport_b_row) {
+                    c = summary.teleport_a_col;
+                    r = summary.teleport_a_row;
+                }
+                if (c < 1 || c > LEVEL_COLS || r < 1 || r > LEVEL_ROWS)
+                    break;
+            }
+        }
+    return "";
+}
+
+SolveResult solve_level(const uint8_t* vrl, int size, const SolveOptions& options)
+{
+    SolveResult result;
+    game = GameState{};
+    clear_field();
+    load_level_bytes(vrl, size);
+    reset_animations();
+    field_sound = nullptr;
+    result.time_limit = summary.time_left;
+    result.breakable = summary.tiles_left;
+
+    std::string problem = level_structure_problem();
+    if (!problem.empty()) {
+        result.status = SOLVE_BAD_LEVEL;
+        result.message = problem;
+        return result;
+    }
+
+    Search s;
+    s.clock = options.clock;
+    s.time_total = summary.time_left;
+    s.time_limit_s = options.time_limit_s;
+    s.started = std::chrono::steady_clock::now();
+    s.teleports = summary.teleport_a_col != 0 || summary.teleport_b_col != 0;
+    for (int row = 1; row <= LEVEL_ROWS; row++)
+        for (int col = 1; col <= LEVEL_COLS; col++)
+            if (breakable(field.cells[col][row].state))
+                s.dyn.push_back({col, row, is_teleport_end(col, row)});
+    place_hero();
+    hero.step_frame = 0;
+    hero.idle_frames = 0;
+
+    bool found;
+    if (summary.tiles_left == 0) {
+        found = true;   // complete in the first frame, before any move
+        s.final_frame = 0;
+    } else {
+        found = !hopeless(s) && search(s, 0, last_completion_frame(s));
+    }
+
+    result.nodes = s.nodes;
+    result.elapsed_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
+    if (!found) {
+        result.status = s.gave_up ? SOLVE_UNKNOWN : SOLVE_UNSOLVABLE;
+        return result;
+    }
+
+    // Replay the route on a fresh field to write down the held buttons.
+    clear_field();
+    load_level_bytes(vrl, size);
+    place_hero();
+    int frame = 0;
+    for (int move : s.route) {
+        int start = frame;
+        play_move(s, move, frame);
+        result.held.push_back(held_bit(move));
+        for (int f = start + 1; f < frame; f++)
+            result.held.push_back(0);
+    }
+    result.status = SOLVE_FOUND;
+    result.moves = s.route;
+    for (int forced : s.route_forced)
+        result.forced_moves += forced;
+    result.frames = s.final_frame + 1;
+    result.seconds_left = result.time_limit - ticks_by_frame(CLOCK_SIM, s.final_frame);
+    return result;
+}
+
+std::string held_to_json(const std::vector<int>& held)
+{
+    std::string out = "{\"frames\":[";
+    for (size_t i = 0; i < held.size(); i++) {
+        if (i)
+            out += ',';
+        out += "{\"held\":" + std::to_string(held[i]) + "}";
+    }
+    out += "]}";
+    return out;
+}

@@ -1,0 +1,378 @@
+// The scaling filters against plain per-pixel versions of their rules, on
+// every vector width the processor offers.
+#include "video/filters.h"
+
+#include "data/archive.h"
+#include "video/pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t WHITE = 0xFFFF;
+constexpr uint16_t GUARD = 0xA5C3;  // what the destination holds before a pass
+
+const FilterMasks MASKS_565 = filter_masks(11, 5, 0);
+
+// A w x h frame of pixels with rows `stride` pixels apart.
+struct Frame {
+    int w, h, stride;
+    std::vector<uint16_t> pixels;
+    uint16_t& at(int x, int y) { return pixels[(size_t)y * stride + x]; }
+    uint16_t at(int x, int y) const { return pixels[(size_t)y * stride + x]; }
+    PixelPlane plane() { return {pixels.data(), stride * 2, w, h}; }
+};
+
+Frame make_frame(int w, int h, int stride, uint16_t fill)
+{
+    return Frame{w, h, stride, std::vector<uint16_t>((size_t)stride * h, fill)};
+}
+
+// ---- the rules, one output pixel at a time ----
+
+uint16_t avg(uint16_t a, uint16_t b, uint16_t m) { return (uint16_t)(((a & m) + (b & m)) >> 1); }
+
+// Fills `out` (already holding GUARD) as the filter's rule says; pixels the
+// rule leaves alone keep GUARD.
+void reference(int index, const Frame& s, Frame& out, FilterMasks masks)
+{
+    int w = s.w, h = s.h;
+    auto S = [&](int x, int y) { return s.at(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1)); };
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) {
+            uint16_t o[2][2];  // [row][column] of the 2 x 2 block
+            int top = 2 * y;
+            uint16_t e = S(x, y);
+            if (index == FILTER_SIMPLE) {
+                o[0][0] = o[0][1] = o[1][0] = o[1][1] = e;
+            } else if (index == FILTER_SCANLINE) {
+                o[0][0] = o[0][1] = e;
+                o[1][0] = o[1][1] = (uint16_t)((e & masks.scanline) >> 2);
+            } else if (index == FILTER_SCALE2X) {
+                uint16_t b = S(x, y - 1), hh = S(x, y + 1), d = S(x - 1, y), f = S(x + 1, y);
+                bool rule = b != hh && d != f;
+                o[0][0] = rule && d == b ? d : e;
+                o[0][1] = rule && b == f ? f : e;
+                o[1][0] = rule && d == hh ? d : e;
+                o[1][1] = rule && hh == f ? f : e;
+            } else if (index == FILTER_BILINEAR) {
+                uint16_t m = masks.average;
+                bool last_col = x == w - 1, last_row = y == h - 1;
+                if (last_row) {
+                    o[0][0] = o[1][0] = e;
+                    o[0][1] = o[1][1] = last_col ? e : avg(e, S(x + 1, y), m);
+                } else if (last_col) {
+                    o[0][0] = o[0][1] = e;
+                    o[1][0] = o[1][1] = avg(S(x, y + 1), e, m);
+                } else {
+                    o[0][0] = e;
+                    o[0][1] = avg(e, S(x + 1, y), m);
+                    o[1][0] = avg(S(x, y + 1), e, m);
+                    o[1][1] = avg(avg(S(x + 1, y + 1), S(x, y + 1), m), avg(S(x + 1, y), e, m), m);
+                }
+            } else {  // FILTER_BLUR, its unwritten column and row repeating their neighbours
+                uint16_t k = masks.blur;
+                auto Q = [&](int qx, int qy) { return (uint16_t)(S(qx, qy) & k); };
+                auto half = [](uint16_t a, uint16_t b) { return (uint16_t)((a + b) >> 1); };
+                top += (out.h - 2 * h) / 2;
+                if (y == h - 1) {
+                    o[0][0] = o[1][0] = e;
+                    o[0][1] = o[1][1] = x == w - 1 ? e : half(Q(x, y), Q(x + 1, y));
+                } else if (x == w - 1) {
+                    o[0][0] = o[0][1] = e;
+                    o[1][0] = o[1][1] = S(x, y + 1);
+                } else {
+                    o[0][0] = e;
+                    o[0][1] = half(Q(x, y), Q(x + 1, y));
+                    o[1][0] = half(Q(x, y), Q(x, y + 1));
+                    o[1][1] = half(Q(x + 1, y), Q(x, y + 1));
+                }
+            }
+            for (int r = 0; r < 2; r++)
+                for (int c = 0; c < 2; c++)
+                    out.at(2 * x + c, top + r) = o[r][c];
+        }
+    }
+}
+
+// Runs `index` on every supported vector width into a destination of
+// dw x dh pixels with `extra` pixels of padding per row, and compares every
+// pixel, the padding included, with the rule.
+void expect_matches_rule(int index, const Frame& src, int dw, int dh, int extra, const std::string& what)
+{
+    Frame expected = make_frame(dw, dh, dw + extra, GUARD);
+    reference(index, src, expected, MASKS_565);
+    for (int isa = 0; isa < FILTER_ISA_COUNT; isa++) {
+        if (!filter_select_isa(isa))
+            continue;
+        Frame in = src;
+        Frame out = make_frame(dw, dh, dw + extra, GUARD);
+        ASSERT_TRUE(filter_pixels(index, in.plane(), out.plane(), MASKS_565));
+        int wrong = 0;
+        for (int y = 0; y < dh && wrong < 5; y++)
+            for (int x = 0; x < dw + extra && wrong < 5; x++)
+                if (out.at(x, y) != expected.at(x, y)) {
+                    ADD_FAILURE() << filter_isa_names[isa] << " " << what << " filter " << index << " at (" << x
+                                  << ", " << y << "): " << std::hex << out.at(x, y) << " instead of "
+                                  << expected.at(x, y);
+                    wrong++;
+                }
+        EXPECT_EQ(in.pixels, src.pixels) << "the source was changed";
+    }
+    filter_select_isa(filter_best_isa());
+}
+
+// Uniform random noise exercises the averaging carries; a frame of four
+// colours in small runs gives Scale2x its equal neighbours.
+Frame noise_frame(int w, int h, unsigned seed, bool few_colours)
+{
+    std::mt19937 rng(seed);
+    const uint16_t palette[4] = {0x0000, 0xFFFF, 0xF800, 0x07FF};
+    Frame f = make_frame(w, h, w + 3, 0x1234);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            f.at(x, y) = few_colours ? palette[rng() % 7 % 4] : (uint16_t)rng();
+    return f;
+}
+
+// Pictures from the game's own archive pasted over the screen, as a game
+// frame has them: flat areas, hard edges, text and sprites.
+bool picture_frame(Frame& frame)
+{
+    archive_set_directory(VORP_BUILD_DIR "/data");
+    if (archive_open(ARCHIVE_GFX) != 0)
+        return false;
+    const char* names[] = {"gfx/vorp-title.bmp", "gfx/vorp-tiles-1.bmp", "gfx/vorp-top.bmp", "gfx/fontsmall.bmp",
+                           "gfx/fontbig.bmp",    "gfx/vorp-anim.bmp",    "gfx/vorp-texturen.bmp"};
+    SDL_Surface* canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
+    int pasted = 0, x = 0;
+    for (const char* name : names) {
+        SDL_Surface* picture = load_picture(name);
+        if (!picture)
+            continue;
+        SDL_Rect at = {(Sint16)x, (Sint16)(pasted * 37 % 200), 0, 0};
+        SDL_BlitSurface(picture, nullptr, canvas, &at);
+        SDL_FreeSurface(picture);
+        x = (x + 53) % 300;
+        pasted++;
+    }
+    archive_close(ARCHIVE_GFX);
+    frame = make_frame(320, 240, 320, 0);
+    SDL_LockSurface(canvas);
+    for (int y = 0; y < 240; y++)
+        memcpy(&frame.at(0, y), (uint8_t*)canvas->pixels + y * canvas->pitch, 640);
+    SDL_UnlockSurface(canvas);
+    SDL_FreeSurface(canvas);
+    return pasted > 0;
+}
+
+const int ALL_FILTERS[] = {FILTER_SIMPLE, FILTER_SCALE2X, FILTER_BILINEAR, FILTER_SCANLINE, FILTER_BLUR};
+
+}  // namespace
+
+TEST(Filters, MasksOf565)
+{
+    EXPECT_EQ(MASKS_565.average, 0xF7DF);
+    EXPECT_EQ(MASKS_565.blur, 0xF7DE);
+    EXPECT_EQ(MASKS_565.scanline, 0x8410);
+}
+
+TEST(Filters, EveryFilterMatchesItsRuleOnRandomScreens)
+{
+    for (int index : ALL_FILTERS)
+        for (bool few : {false, true})
+            expect_matches_rule(index, noise_frame(320, 240, 7 + index, few), 640, 480, 0,
+                                few ? "four colours" : "noise");
+}
+
+// Widths around each vector size take the scalar rows and the overlapping
+// last block; the padding beyond 2w must stay untouched.
+TEST(Filters, OddSizesMatchTheRuleAndStayInsideTheirRows)
+{
+    const int widths[] = {1, 2, 3, 8, 9, 10, 16, 17, 18, 31, 33, 34, 35, 50, 66, 100};
+    for (int index : ALL_FILTERS)
+        for (int w : widths)
+            for (int h : {1, 2, 3}) {
+                Frame src = noise_frame(w, h, w * 10 + h, (w + h) % 2 == 0);
+                expect_matches_rule(index, src, 2 * w, 2 * h, 5, std::to_string(w) + "x" + std::to_string(h));
+            }
+}
+
+TEST(Filters, RealPicturesMatchTheRule)
+{
+    Frame frame{0, 0, 0, {}};
+    if (!picture_frame(frame))
+        GTEST_SKIP() << "no pictures in data/gfx.zda yet";
+    for (int index : ALL_FILTERS)
+        expect_matches_rule(index, frame, 640, 480, 0, "pictures");
+}
+
+// Through real surfaces: a window whose rows are longer than 640 pixels and
+// a window taller than 480, where the blur centres its picture.
+TEST(Filters, SurfacesWithWidePitchAndTallWindow)
+{
+    Frame src = noise_frame(320, 240, 99, true);
+    SDL_Surface* screen16 = SDL_CreateRGBSurfaceFrom(src.pixels.data(), 320, 240, 16, src.stride * 2, 0xF800,
+                                                     0x07E0, 0x001F, 0);
+    for (int index : ALL_FILTERS) {
+        for (int height : {480, 484}) {
+            Frame expected = make_frame(640, height, 700, GUARD);
+            reference(index, src, expected, MASKS_565);
+            Frame out = make_frame(640, height, 700, GUARD);
+            SDL_Surface* window16 = SDL_CreateRGBSurfaceFrom(out.pixels.data(), 640, height, 16, 1400, 0xF800,
+                                                             0x07E0, 0x001F, 0);
+            ASSERT_TRUE(filter_run(index, screen16, window16));
+            EXPECT_TRUE(out.pixels == expected.pixels) << "filter " << index << " height " << height;
+            SDL_FreeSurface(window16);
+        }
+    }
+    SDL_FreeSurface(screen16);
+}
+
+TEST(Filters, RefusesOtherDepthsSmallWindowsAndUnknownIndexes)
+{
+    SDL_Surface* src16 = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface* src32 = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_Surface* dst32 = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_Surface* dst24 = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_Surface* small16 = SDL_CreateRGBSurface(SDL_SWSURFACE, 639, 480, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface* dst16 = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_FillRect(src16, nullptr, 0xFFFF);
+    SDL_FillRect(src32, nullptr, 0xFFFFFF);
+    auto bytes_of = [](SDL_Surface* s) {
+        SDL_LockSurface(s);
+        std::vector<uint8_t> bytes((uint8_t*)s->pixels, (uint8_t*)s->pixels + s->h * s->pitch);
+        SDL_UnlockSurface(s);
+        return bytes;
+    };
+    std::vector<std::vector<uint8_t>> before;
+    for (SDL_Surface* s : {dst32, dst24, small16, dst16}) {
+        SDL_FillRect(s, nullptr, 0x1234);
+        before.push_back(bytes_of(s));
+    }
+    for (int index : ALL_FILTERS) {
+        EXPECT_FALSE(filter_run(index, src32, dst16));
+        EXPECT_FALSE(filter_run(index, src16, dst32));
+        EXPECT_FALSE(filter_run(index, src16, dst24));
+        EXPECT_FALSE(filter_run(index, src16, small16));
+        EXPECT_FALSE(filter_run(index, src16, nullptr));
+    }
+    for (int index : {-1, 0, 6})
+        EXPECT_FALSE(filter_run(index, src16, dst16));
+    int i = 0;
+    for (SDL_Surface* s : {dst32, dst24, small16, dst16})
+        EXPECT_TRUE(bytes_of(s) == before[i++]) << s->w << "x" << s->h << "x" << (int)s->format->BitsPerPixel;
+    for (SDL_Surface* s : {src16, src32, dst32, dst24, small16, dst16})
+        SDL_FreeSurface(s);
+}
+
+// ---- what a player sees, on small pictures ----
+
+namespace {
+
+Frame run(int index, const Frame& src)
+{
+    Frame in = src;
+    Frame out = make_frame(2 * src.w, 2 * src.h, 2 * src.w, GUARD);
+    EXPECT_TRUE(filter_pixels(index, in.plane(), out.plane(), MASKS_565));
+    return out;
+}
+
+// Rows of '#' (white) and '.' (black).
+Frame sketch(const std::vector<std::string>& rows)
+{
+    Frame f = make_frame((int)rows[0].size(), (int)rows.size(), (int)rows[0].size(), 0);
+    for (int y = 0; y < f.h; y++)
+        for (int x = 0; x < f.w; x++)
+            f.at(x, y) = rows[y][x] == '#' ? WHITE : 0;
+    return f;
+}
+
+std::vector<std::string> unsketch(const Frame& f)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < f.h; y++) {
+        std::string line;
+        for (int x = 0; x < f.w; x++)
+            line += f.at(x, y) == WHITE ? '#' : f.at(x, y) == 0 ? '.' : '?';
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(Filters, Scale2xKeepsALonePixelSquareAndSmoothsAStaircase)
+{
+    EXPECT_EQ(unsketch(run(FILTER_SCALE2X, sketch({"...", ".#.", "..."}))),
+              (std::vector<std::string>{"......", "......", "..##..", "..##..", "......", "......"}));
+    EXPECT_EQ(unsketch(run(FILTER_SCALE2X, sketch({".....", ".#...", "..#..", "...#.", "....."}))),
+              (std::vector<std::string>{"..........", "..........", "..##......", "..###.....", "...###....",
+                                        "....###...", ".....###..", "......##..", "..........", ".........."}));
+}
+
+TEST(Filters, Scale2xTreatsEveryBorderAsThePixelItself)
+{
+    // The pixel below the bottom row is the pixel itself, so the white pixel
+    // at the bottom keeps its lower half; were it black, the whole block
+    // would stay white.
+    EXPECT_EQ(unsketch(run(FILTER_SCALE2X, sketch({"...", ".##"}))),
+              (std::vector<std::string>{"......", "......", "...###", "..####"}));
+    // The same at the top, left and right: each corner pixel loses the
+    // inner corner of its block, which black beyond the border would keep.
+    EXPECT_EQ(unsketch(run(FILTER_SCALE2X, sketch({"#.#", "...", "#.#"}))),
+              (std::vector<std::string>{"##..##", "#....#", "......", "......", "#....#", "##..##"}));
+}
+
+TEST(Filters, UniformColoursThroughTheAveragingFilters)
+{
+    struct Case {
+        int index;
+        uint16_t colour;
+        uint16_t blended;  // the pixels that average two or more source pixels
+    };
+    const Case cases[] = {
+        {FILTER_BILINEAR, 0xF7DE, 0xF7DE},  // lowest red and green bits clear: unchanged
+        {FILTER_BILINEAR, WHITE, 0xF7DF},
+        {FILTER_BLUR, 0x8C63, 0x8442},      // lowest bit of every channel set
+        {FILTER_BLUR, WHITE, 0xF7DE},
+    };
+    // Which window pixels are copies of a source pixel rather than averages:
+    // the even corner of each block, the last column (which repeats the one
+    // before it) and the last two rows (both made from row 239).
+    auto copied = [](int index, int x, int y) {
+        bool last_rows = y >= 478;
+        if (index == FILTER_BILINEAR)
+            return (x % 2 == 0 || x >= 638) && (y % 2 == 0 || last_rows);
+        return x >= 638 || (x % 2 == 0 && (y % 2 == 0 || last_rows));
+    };
+    for (const Case& c : cases) {
+        Frame out = run(c.index, make_frame(320, 240, 320, c.colour));
+        int wrong = 0;
+        for (int y = 0; y < 480; y++)
+            for (int x = 0; x < 640; x++) {
+                uint16_t want = copied(c.index, x, y) ? c.colour : c.blended;
+                if (out.at(x, y) != want && wrong++ < 3)
+                    ADD_FAILURE() << "filter " << c.index << " colour " << std::hex << c.colour << " at (" << std::dec
+                                  << x << ", " << y << "): " << std::hex << out.at(x, y) << " not " << want;
+            }
+    }
+}
+
+TEST(Filters, ScanlineDimsOddRowsToTheTopBitOfEachChannel)
+{
+    Frame out = run(FILTER_SCANLINE, make_frame(320, 240, 320, WHITE));
+    for (int y : {0, 1, 238, 239, 478, 479})
+        for (int x : {0, 1, 320, 639})
+            EXPECT_EQ(out.at(x, y), y % 2 ? 0x2104 : WHITE) << x << ", " << y;
+    // Channels below half strength vanish on the odd rows.
+    Frame dark = run(FILTER_SCANLINE, make_frame(16, 2, 16, 0x7BEF));
+    EXPECT_EQ(dark.at(5, 1), 0);
+    EXPECT_EQ(dark.at(5, 0), 0x7BEF);
+}

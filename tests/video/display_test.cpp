@@ -1,0 +1,272 @@
+#include "data/archive.h"
+#include "data/archive_writer.h"
+#include "video/display.h"
+#include "video/filters.h"
+#include "video/headless.h"
+#include "video/pictures.h"
+#include "video/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+Uint16 pixel16(SDL_Surface* s, int x, int y)
+{
+    return ((Uint16*)((Uint8*)s->pixels + y * s->pitch))[x];
+}
+
+// A pattern where every pixel differs from its neighbours.
+void draw_pattern(SDL_Surface* s, int seed)
+{
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; y++)
+        for (int x = 0; x < s->w; x++)
+            ((Uint16*)((Uint8*)s->pixels + y * s->pitch))[x] = (Uint16)(x * 31 + y * 977 + seed);
+    SDL_UnlockSurface(s);
+}
+
+bool equals_pattern(SDL_Surface* s, int seed)
+{
+    for (int y = 0; y < s->h; y++)
+        for (int x = 0; x < s->w; x++)
+            if (pixel16(s, x, y) != (Uint16)(x * 31 + y * 977 + seed))
+                return false;
+    return true;
+}
+
+void expect_valid_screen()
+{
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->w, SCREEN_W);
+    EXPECT_EQ(screen->h, SCREEN_H);
+    EXPECT_EQ(screen->format->BitsPerPixel, 16);
+    EXPECT_EQ(screen->format->Rmask, 0xF800u);
+    EXPECT_EQ(screen->format->Gmask, 0x07E0u);
+    EXPECT_EQ(screen->format->Bmask, 0x001Fu);
+}
+
+class Display : public ::testing::Test {
+protected:
+    void TearDown() override { headless_display_stop(); }
+};
+
+TEST_F(Display, WithoutAFilterTheGivenSurfaceIsFlipped)
+{
+    ASSERT_TRUE(headless_display_start(0));
+    expect_valid_screen();
+    EXPECT_EQ(window, nullptr);
+    draw_pattern(screen, 1);
+    present_frame(screen);
+    EXPECT_EQ(headless_last_flip(), screen);
+    EXPECT_TRUE(equals_pattern(SDL_GetVideoSurface(), 1));
+
+    SDL_Surface* other = SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 16, 16, 0xF800, 0x07E0, 0x001F, 0);
+    present_frame(other);
+    EXPECT_EQ(headless_last_flip(), other);
+    EXPECT_EQ(headless_flip_count(), 2u);
+    SDL_FreeSurface(other);
+}
+
+TEST_F(Display, WithAFilterTheScreenIsDoubledIntoTheWindow)
+{
+    ASSERT_TRUE(headless_display_start(1));
+    expect_valid_screen();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->w, 640);
+    EXPECT_EQ(window->h, 480);
+    EXPECT_NE(screen, window);
+    draw_pattern(screen, 2);
+    present_frame(screen);
+    EXPECT_EQ(headless_last_flip(), window);
+    for (int y : {0, 17, 239})
+        for (int x : {0, 101, 319})
+            EXPECT_EQ(pixel16(window, 2 * x + 1, 2 * y + 1), pixel16(screen, x, y));
+
+    // An unknown filter (hand-edited settings) still shows the window.
+    filter_index = 9;
+    present_frame(screen);
+    EXPECT_EQ(headless_last_flip(), window);
+}
+
+TEST_F(Display, SwitchingModesKeepsTheScreenValidAndItsContentBetweenFrames)
+{
+    ASSERT_TRUE(headless_display_start(1));
+    draw_pattern(screen, 3);
+    const int modes[] = {0, 1, 5, 0};
+    for (int mode : modes) {
+        filter_index = mode;
+        ASSERT_TRUE(set_video_mode());
+        expect_valid_screen();
+        EXPECT_EQ(window != nullptr, mode != 0);
+        draw_pattern(screen, mode + 10);
+        present_frame(screen);
+        present_frame(screen);
+        EXPECT_TRUE(equals_pattern(screen, mode + 10)) << "mode " << mode;
+        if (mode == 0)
+            EXPECT_TRUE(equals_pattern(SDL_GetVideoSurface(), mode + 10)) << "residue of the old mode";
+        else if (mode == FILTER_SIMPLE)
+            EXPECT_EQ(pixel16(window, 201, 301), pixel16(screen, 100, 150));
+        EXPECT_EQ(headless_last_flip(), mode ? window : screen);
+    }
+    // The work surface keeps a format that blits plainly onto any new screen.
+    ASSERT_NE(work_surface, nullptr);
+    EXPECT_EQ(work_surface->format->BitsPerPixel, 16);
+    EXPECT_EQ(work_surface->format->Gmask, screen->format->Gmask);
+}
+
+TEST_F(Display, StartAndStopCanRepeat)
+{
+    for (int round = 0; round < 3; round++) {
+        ASSERT_TRUE(headless_display_start(round % 2));
+        expect_valid_screen();
+        EXPECT_TRUE(headless_active());
+        EXPECT_EQ(pic_tiles, pic_tiles1);
+        headless_display_stop();
+        EXPECT_EQ(screen, nullptr);
+        EXPECT_FALSE(headless_active());
+    }
+}
+
+// Pictures from a small archive of our own in a scratch directory.
+class PictureArchive : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = std::string(VORP_BUILD_DIR) + "/test-pictures";
+        std::string mkdir = "mkdir -p '" + dir + "'";
+        ASSERT_EQ(system(mkdir.c_str()), 0);
+        saved_scheme = gfx_scheme;
+    }
+    void TearDown() override
+    {
+        free_all_pictures();
+        gfx_scheme = saved_scheme;
+        archive_close_all();
+        archive_set_directory("./data");
+        archive_open_all();
+    }
+
+    void use_archive(const std::vector<ArchiveEntry>& entries)
+    {
+        std::string error;
+        ASSERT_TRUE(archive_write(dir + "/gfx.zda", entries, error)) << error;
+        archive_close_all();
+        archive_set_directory(dir.c_str());
+        archive_open_all();
+    }
+
+    static std::vector<uint8_t> bmp_bytes(int w, int h)
+    {
+        SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 0, 255));
+        std::vector<uint8_t> bytes(64 + (size_t)w * h * 4);
+        SDL_RWops* rw = SDL_RWFromMem(bytes.data(), (int)bytes.size());
+        SDL_SaveBMP_RW(s, rw, 0);
+        bytes.resize((size_t)SDL_RWtell(rw));
+        SDL_RWclose(rw);
+        SDL_FreeSurface(s);
+        return bytes;
+    }
+
+    std::string dir;
+    int saved_scheme = 0;
+};
+
+TEST_F(PictureArchive, EntryNameIsCutAfterTheFirstSlashOrBackslash)
+{
+    use_archive({{"vorp-tiles-1.bmp", bmp_bytes(8, 4)}, {"sub/plain.bmp", bmp_bytes(2, 2)}});
+    struct Case {
+        const char* path;
+        bool found;
+    };
+    const Case cases[] = {
+        {"gfx/vorp-tiles-1.bmp", true}, {"vorp-tiles-1.bmp", true}, {"gfx\\vorp-tiles-1.bmp", true},
+        {"gfx/sub/plain.bmp", true}, {"sub/plain.bmp", false}, {"gfx/missing.bmp", false},
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* s = load_picture(c.path);
+        EXPECT_EQ(s != nullptr, c.found) << c.path;
+        if (s)
+            SDL_FreeSurface(s);
+    }
+    SDL_Surface* s = load_picture("gfx/vorp-tiles-1.bmp");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 8);
+    EXPECT_EQ(s->h, 4);
+    set_magenta_key(s);
+    EXPECT_TRUE(s->flags & SDL_SRCCOLORKEY);
+    EXPECT_EQ(s->format->colorkey, SDL_MapRGB(s->format, 255, 0, 255));
+    SDL_FreeSurface(s);
+}
+
+TEST_F(PictureArchive, AMissingOrBrokenPictureStopsStartUpNamingTheEntry)
+{
+    std::vector<uint8_t> garbage(200, 0x42);
+    use_archive({{"vorp-tiles-1.bmp", bmp_bytes(4, 4)}, {"vorp-tiles-2.bmp", garbage}});
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(load_all_pictures(true));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Missing picture vorp-tiles-2.bmp in ./data/gfx.zda\n");
+    EXPECT_NE(pic_tiles1, nullptr);
+    EXPECT_EQ(pic_tiles, pic_tiles1);
+
+    // Tests and tools ask for whatever exists, quietly.
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(load_all_pictures(false));
+    EXPECT_TRUE(load_screen_pictures(false));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(work_surface, nullptr);
+}
+
+TEST_F(PictureArchive, ThePictureSetPicksTheFullScreenPictures)
+{
+    struct Case {
+        int scheme;
+        const char* first_missing;
+    };
+    const Case cases[] = {
+        {0, "vorp-gameover.bmp"}, {1, "vorp-gameover2.bmp"}, {2, "vorp-gameover3.bmp"},
+        {3, "vorp-gameover.bmp"}, {-1, "vorp-gameover.bmp"}, {1000, "vorp-gameover.bmp"},
+    };
+    use_archive({});
+    for (const Case& c : cases) {
+        gfx_scheme = c.scheme;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(load_screen_pictures(true));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("Missing picture ") + c.first_missing + " in ./data/gfx.zda\n");
+    }
+
+    // A full set of scheme 2 loads, the top bar keyed.
+    std::vector<ArchiveEntry> set;
+    for (const char* name : {"vorp-gameover3.bmp", "vorp-letsgo3.bmp", "vorp-title3.bmp", "vorp-paused3.bmp",
+                             "vorp-top3.bmp"})
+        set.push_back({name, bmp_bytes(4, 4)});
+    use_archive(set);
+    gfx_scheme = 2;
+    EXPECT_TRUE(load_screen_pictures(true));
+    for (SDL_Surface* s : {pic_gameover, pic_letsgo, pic_title, pic_paused, pic_top})
+        EXPECT_NE(s, nullptr);
+    EXPECT_TRUE(pic_top->flags & SDL_SRCCOLORKEY);
+    EXPECT_FALSE(pic_title->flags & SDL_SRCCOLORKEY);
+}
+
+TEST_F(PictureArchive, DisplayStartUpFailsWithTheMissingPicturesName)
+{
+    use_archive({{"icon.bmp", bmp_bytes(8, 8)}});
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    filter_index = 0;
+    full_screen = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(display_startup());
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Missing picture vorp-tiles-1.bmp in ./data/gfx.zda\n"), std::string::npos) << out;
+    EXPECT_EQ(screen, nullptr);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+} // namespace

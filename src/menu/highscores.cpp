@@ -1,6 +1,238 @@
-// Stand-in: no score enters the table.
+// A score good enough for the table gets a place and a name typed on the
+// NEW HIGHSCORE screen; the table itself is the menu's attract screen.
 #include "menu/highscores.h"
 
-int highscore_insert(int32_t) { return 0; }
-void highscore_name_entry(int) {}
-void highscore_show() {}
+#include "audio/audio.h"
+#include "data/highscore.h"
+#include "frame/game_state.h"
+#include "menu/main_menu.h"
+#include "video/display.h"
+#include "video/input.h"
+#include "video/pictures.h"
+#include "video/platform.h"
+#include "video/text.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+const char name_letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789";
+
+namespace {
+
+constexpr int NAME_LENGTH = HIGHSCORE_NAME_FIELD - 1;
+constexpr int AFTER_LAST = NAME_LENGTH;
+constexpr int LETTER_COUNT = (int)sizeof name_letters - 1;
+constexpr int REPEAT_FRAMES = 5;
+constexpr uint32_t SHOW_MS = 30000;
+// The name as the mouse sees it: 15-pixel columns over the name and the
+// cursor row below it.
+constexpr int FIELD_LEFT = 115, FIELD_RIGHT = 205, FIELD_TOP = 208, FIELD_BOTTOM = 239;
+constexpr int COLUMN_WIDTH = 15;
+
+// Index of `c` in name_letters, or -1.
+int letter_index(char c)
+{
+    if (c == 0)
+        return -1;
+    const char* at = strchr(name_letters, c);
+    return at ? (int)(at - name_letters) : -1;
+}
+
+struct NameEntry {
+    char* name;
+    int cursor = 0;
+    int repeat_delay = 0;
+};
+
+bool name_is_blank(const char* name)
+{
+    return strcmp(name, "      ") == 0;
+}
+
+void give_default_name_if_blank(char* name)
+{
+    if (name_is_blank(name))
+        highscore_set_name(name, default_names[rand() % DEFAULT_NAME_COUNT]);
+}
+
+void remove_char(char* name, int from)
+{
+    for (int i = from; i < NAME_LENGTH - 1; i++)
+        name[i] = name[i + 1];
+    name[NAME_LENGTH - 1] = ' ';
+}
+
+// Typing and deleting work whatever the repeat delay says.
+void type_or_delete(NameEntry& e)
+{
+    int key = last_key;
+    if (key >= 0 && key <= 254 && e.cursor < NAME_LENGTH) {
+        int capital = toupper(key);
+        if (letter_index((char)capital) >= 0) {
+            e.name[e.cursor++] = (char)capital;
+            return;
+        }
+    }
+    if (key == SDLK_BACKSPACE || key == SDLK_DELETE) {
+        if (e.cursor == AFTER_LAST) {
+            e.name[NAME_LENGTH - 1] = ' ';
+            e.cursor = NAME_LENGTH - 1;
+        } else if (e.cursor > 0) {
+            remove_char(e.name, e.cursor - 1);
+            e.cursor--;
+        } else {
+            remove_char(e.name, 0);
+        }
+    }
+}
+
+void step_letter(char& c, int direction)
+{
+    int i = letter_index(c);
+    // Default names may hold '.', which is not on the wheel: it stays.
+    if (i < 0)
+        return;
+    c = name_letters[(i + direction + LETTER_COUNT) % LETTER_COUNT];
+}
+
+void held_step(NameEntry& e, int held, bool click_step)
+{
+    bool on_char = e.cursor < NAME_LENGTH;
+    if ((held & BUTTON_UP) && on_char) {
+        if (letter_index(e.name[e.cursor]) < 0)
+            return;
+        step_letter(e.name[e.cursor], -1);
+    } else if (((held & BUTTON_DOWN) || click_step) && on_char) {
+        if (letter_index(e.name[e.cursor]) < 0)
+            return;
+        step_letter(e.name[e.cursor], 1);
+    } else if (held & BUTTON_LEFT) {
+        e.cursor = e.cursor > 0 ? e.cursor - 1 : 0;
+    } else if (held & BUTTON_RIGHT) {
+        e.cursor = e.cursor < AFTER_LAST ? e.cursor + 1 : AFTER_LAST;
+    } else {
+        return;
+    }
+    sound_play(SFX_SELECT);
+    e.repeat_delay = REPEAT_FRAMES;
+}
+
+void draw_name_entry(const NameEntry& e, const char* score_text)
+{
+    blit_region(screen, 0, 0, SCREEN_W, SCREEN_H, pic_title, 0, 0, SCREEN_W, SCREEN_H);
+    blit_region(screen, 108, 196, 104, 24, pic_scoreboard, 0, 0, 104, 24);
+    draw_text_medium(screen, 64, 128, "NEW HIGHSCORE");
+    draw_text_medium(screen, 160 - 8 * (int)strlen(score_text), 152, score_text);
+    draw_text_medium(screen, 80, 176, "ENTER NAME");
+    draw_text_medium(screen, 112, 200, e.name);
+    char marks[NAME_LENGTH + 2] = "       ";
+    marks[e.cursor] = '.';
+    draw_text_medium(screen, 112, 216, marks);
+}
+
+void draw_table(int blink)
+{
+    blit_region(screen, 0, 0, SCREEN_W, SCREEN_H, pic_title, 0, 0, SCREEN_W, SCREEN_H);
+    draw_text_medium(screen, 80, 118, "HIGHSCORES");
+    for (int i = 0; i < HIGHSCORE_ENTRIES; i++) {
+        const HighscoreEntry& h = highscores[i];
+        if (game.highscore_place == i + 1 && blink)
+            snprintf(text_buffer, sizeof text_buffer, "   %10d %.6s~", (int)h.score, h.name);
+        else
+            snprintf(text_buffer, sizeof text_buffer, "%02d %10d %.6s~", i + 1, (int)h.score, h.name);
+        draw_text_small(screen, 80, 140 + 12 * i, text_buffer);
+    }
+}
+
+} // namespace
+
+int highscore_insert(int32_t score)
+{
+    int p = 0;
+    while (p < HIGHSCORE_ENTRIES && score <= highscores[p].score)
+        p++;
+    if (p == HIGHSCORE_ENTRIES)
+        return 0;
+    for (int i = HIGHSCORE_ENTRIES - 1; i > p; i--)
+        highscores[i] = highscores[i - 1];
+    highscores[p].score = score;
+    highscore_name_entry(p);
+    return p + 1;
+}
+
+void highscore_name_entry(int index)
+{
+    if (index < 0 || index >= HIGHSCORE_ENTRIES)
+        return;
+    char score_text[16];
+    snprintf(score_text, sizeof score_text, "%d", (int)highscores[index].score);
+    NameEntry e;
+    e.name = highscores[index].name;
+    memset(e.name, 0, HIGHSCORE_NAME_FIELD);
+    memset(e.name, ' ', NAME_LENGTH);
+    pacing_reset();
+    for (;;) {
+        int mouse_x = -1;
+        int mouse_y = -1;
+        last_key = -1;
+        int flags = poll_events(&mouse_x, &mouse_y);
+        bool leave = flags & BUTTON_QUIT;
+        bool click_step = false;
+        if (mouse_x != -1) {
+            if (mouse_x >= FIELD_LEFT && mouse_x <= FIELD_RIGHT && mouse_y >= FIELD_TOP && mouse_y <= FIELD_BOTTOM) {
+                int column = (mouse_x - FIELD_LEFT) / COLUMN_WIDTH;
+                if (column == e.cursor)
+                    click_step = true;
+                else
+                    e.cursor = column;
+            } else {
+                // Clicking away confirms, like SELECT, so a blank name
+                // gets a default one here too.
+                give_default_name_if_blank(e.name);
+                return;
+            }
+        }
+        if (flags & (BUTTON_SELECT | BUTTON_START)) {
+            give_default_name_if_blank(e.name);
+            return;
+        }
+        if (game.quit_requested)
+            return;
+
+        int held = read_buttons();
+        type_or_delete(e);
+        if (e.repeat_delay != 0)
+            e.repeat_delay--;
+        else
+            held_step(e, held, click_step);
+
+        draw_name_entry(e, score_text);
+        present_frame(screen);
+        pacing_end_frame();
+        if (leave)
+            return;
+    }
+}
+
+void highscore_show()
+{
+    uint32_t start = plat_ticks();
+    pacing_reset();
+    int frame = 0;
+    int blink = 0;
+    while ((uint32_t)(plat_ticks() - start) < SHOW_MS) {
+        int flags = poll_events();
+        draw_table(blink);
+        title_scroller();
+        present_frame(screen);
+        pacing_end_frame();
+        frame = (frame + 1) % 8;
+        if (frame == 0)
+            blink = 1 - blink;
+        if (flags)
+            break;
+    }
+    game.highscore_place = 0;
+}

@@ -1,0 +1,4 @@
+// Typing a level password or one of the codes that change the next games.
+#pragma once
+
+void password_screen();

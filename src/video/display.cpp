@@ -140,6 +140,8 @@ bool display_startup()
 {
     // The icon comes before the library starts; it is only decoration, so a
     // missing one leaves the window manager's default.
+    if (pic_icon)
+        SDL_FreeSurface(pic_icon);
     pic_icon = load_picture("gfx/icon.bmp");
     set_magenta_key(pic_icon);
     srand((unsigned)time(nullptr));

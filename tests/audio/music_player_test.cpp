@@ -84,6 +84,19 @@ TEST_F(MusicPlayer, StartRestartsButResumeContinues)
     EXPECT_EQ(Mix_GetMusicHookData(), nullptr);
 }
 
+// The same through the mixer's own thread: the hook is really registered and
+// a track started once ends by itself.
+TEST_F(MusicPlayer, MixerThreadPlaysATrackToItsEnd)
+{
+    SDL_PauseAudio(0);
+    music_start(GAME1, 1);
+    EXPECT_EQ(music_is_playing(), 1);
+    for (int waited = 0; waited < 10000 && music_is_playing(); waited += 10)
+        SDL_Delay(10);
+    EXPECT_EQ(music_is_playing(), 0);
+    EXPECT_EQ(Mix_GetMusicHookData(), nullptr);
+}
+
 TEST_F(MusicPlayer, StopUnhooksAndIsHarmlessWhenSilent)
 {
     music_start(INTRO, 1);

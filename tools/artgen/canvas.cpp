@@ -1,0 +1,287 @@
+#include "canvas.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <zlib.h>
+
+Canvas make_canvas(int w, int h, uint32_t fill)
+{
+    Canvas c;
+    c.w = w;
+    c.h = h;
+    c.px.assign(static_cast<size_t>(w) * h, fill);
+    return c;
+}
+
+bool inside(const Canvas& c, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < c.w && y < c.h;
+}
+
+uint32_t get_px(const Canvas& c, int x, int y)
+{
+    return inside(c, x, y) ? c.px[static_cast<size_t>(y) * c.w + x] : KEY;
+}
+
+void put_px(Canvas& c, int x, int y, uint32_t colour)
+{
+    if (inside(c, x, y))
+        c.px[static_cast<size_t>(y) * c.w + x] = colour;
+}
+
+void fill_rect(Canvas& c, int x, int y, int w, int h, uint32_t colour)
+{
+    for (int j = y; j < y + h; j++)
+        for (int i = x; i < x + w; i++)
+            put_px(c, i, j, colour);
+}
+
+void frame_rect(Canvas& c, int x, int y, int w, int h, uint32_t colour)
+{
+    hline(c, x, x + w - 1, y, colour);
+    hline(c, x, x + w - 1, y + h - 1, colour);
+    vline(c, x, y, y + h - 1, colour);
+    vline(c, x + w - 1, y, y + h - 1, colour);
+}
+
+void hline(Canvas& c, int x0, int x1, int y, uint32_t colour)
+{
+    for (int x = x0; x <= x1; x++)
+        put_px(c, x, y, colour);
+}
+
+void vline(Canvas& c, int x, int y0, int y1, uint32_t colour)
+{
+    for (int y = y0; y <= y1; y++)
+        put_px(c, x, y, colour);
+}
+
+void line(Canvas& c, int x0, int y0, int x1, int y1, uint32_t colour)
+{
+    int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        put_px(c, x0, y0, colour);
+        if (x0 == x1 && y0 == y1)
+            break;
+        int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x0 += sx; }
+        if (e2 <= dx) { err += dx; y0 += sy; }
+    }
+}
+
+void fill_disc(Canvas& c, int cx, int cy, int r, uint32_t colour)
+{
+    fill_ellipse(c, cx, cy, r, r, colour);
+}
+
+void fill_ellipse(Canvas& c, int cx, int cy, int rx, int ry, uint32_t colour)
+{
+    // A half-pixel margin keeps small discs round instead of diamond-like.
+    double ax = rx + 0.5, ay = ry + 0.5;
+    for (int y = -ry; y <= ry; y++)
+        for (int x = -rx; x <= rx; x++)
+            if ((x * x) / (ax * ax) + (y * y) / (ay * ay) <= 1.0)
+                put_px(c, cx + x, cy + y, colour);
+}
+
+static const int BAYER4[4][4] = {
+    {0, 8, 2, 10},
+    {12, 4, 14, 6},
+    {3, 11, 1, 9},
+    {15, 7, 13, 5},
+};
+
+bool dither_on(int x, int y, int level)
+{
+    return BAYER4[y & 3][x & 3] < level;
+}
+
+uint32_t dither_pick(int x, int y, int level, uint32_t a, uint32_t b)
+{
+    return dither_on(x, y, level) ? b : a;
+}
+
+void stamp(Canvas& dst, const Canvas& src, int x, int y)
+{
+    for (int j = 0; j < src.h; j++)
+        for (int i = 0; i < src.w; i++) {
+            uint32_t p = src.px[static_cast<size_t>(j) * src.w + i];
+            if (p != KEY)
+                put_px(dst, x + i, y + j, p);
+        }
+}
+
+void paste(Canvas& dst, const Canvas& src, int x, int y)
+{
+    for (int j = 0; j < src.h; j++)
+        for (int i = 0; i < src.w; i++)
+            put_px(dst, x + i, y + j, src.px[static_cast<size_t>(j) * src.w + i]);
+}
+
+Canvas crop(const Canvas& src, int x, int y, int w, int h)
+{
+    Canvas c = make_canvas(w, h, KEY);
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++)
+            put_px(c, i, j, get_px(src, x + i, y + j));
+    return c;
+}
+
+Canvas scale_nearest(const Canvas& src, int factor)
+{
+    Canvas c = make_canvas(src.w * factor, src.h * factor, KEY);
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++)
+            put_px(c, x, y, get_px(src, x / factor, y / factor));
+    return c;
+}
+
+Canvas scale_smooth2(const Canvas& src)
+{
+    Canvas c = make_canvas(src.w * 2, src.h * 2, KEY);
+    for (int y = 0; y < src.h; y++)
+        for (int x = 0; x < src.w; x++) {
+            uint32_t p = get_px(src, x, y);
+            uint32_t a = get_px(src, x, y - 1), b = get_px(src, x + 1, y);
+            uint32_t cc = get_px(src, x - 1, y), d = get_px(src, x, y + 1);
+            uint32_t e0 = p, e1 = p, e2 = p, e3 = p;
+            if (cc == a && cc != d && a != b) e0 = a;
+            if (a == b && a != cc && b != d) e1 = b;
+            if (d == cc && d != b && cc != a) e2 = cc;
+            if (b == d && b != a && d != cc) e3 = d;
+            put_px(c, 2 * x, 2 * y, e0);
+            put_px(c, 2 * x + 1, 2 * y, e1);
+            put_px(c, 2 * x, 2 * y + 1, e2);
+            put_px(c, 2 * x + 1, 2 * y + 1, e3);
+        }
+    return c;
+}
+
+void add_outline(Canvas& c, uint32_t colour, bool diagonal)
+{
+    Canvas orig = c;
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            if (get_px(orig, x, y) != KEY)
+                continue;
+            bool touch = false;
+            for (int dy = -1; dy <= 1 && !touch; dy++)
+                for (int dx = -1; dx <= 1 && !touch; dx++) {
+                    if ((dx == 0 && dy == 0) || (!diagonal && dx != 0 && dy != 0))
+                        continue;
+                    uint32_t n = get_px(orig, x + dx, y + dy);
+                    touch = n != KEY && n != colour;
+                }
+            if (touch)
+                put_px(c, x, y, colour);
+        }
+}
+
+void recolour(Canvas& c, uint32_t from, uint32_t to)
+{
+    for (auto& p : c.px)
+        if (p == from)
+            p = to;
+}
+
+static void put_le(std::vector<uint8_t>& out, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; i++)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+static bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return fclose(f) == 0 && ok;
+}
+
+bool write_bmp(const std::string& path, const Canvas& c)
+{
+    // 24-bit bottom-up BMP with a 40-byte info header: the plainest form.
+    int row = (c.w * 3 + 3) & ~3;
+    uint32_t data_size = static_cast<uint32_t>(row) * c.h;
+    std::vector<uint8_t> out;
+    out.push_back('B');
+    out.push_back('M');
+    put_le(out, 54 + data_size, 4);
+    put_le(out, 0, 4);
+    put_le(out, 54, 4);
+    put_le(out, 40, 4);
+    put_le(out, c.w, 4);
+    put_le(out, c.h, 4);
+    put_le(out, 1, 2);
+    put_le(out, 24, 2);
+    put_le(out, 0, 4);
+    put_le(out, data_size, 4);
+    put_le(out, 2835, 4);
+    put_le(out, 2835, 4);
+    put_le(out, 0, 4);
+    put_le(out, 0, 4);
+    for (int y = c.h - 1; y >= 0; y--) {
+        for (int x = 0; x < c.w; x++) {
+            uint32_t p = get_px(c, x, y);
+            out.push_back(static_cast<uint8_t>(p));
+            out.push_back(static_cast<uint8_t>(p >> 8));
+            out.push_back(static_cast<uint8_t>(p >> 16));
+        }
+        for (int pad = c.w * 3; pad < row; pad++)
+            out.push_back(0);
+    }
+    return write_bytes(path, out);
+}
+
+static void put_be32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 3; i >= 0; i--)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+static void png_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
+{
+    put_be32(out, static_cast<uint32_t>(data.size()));
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    uLong crc = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
+    put_be32(out, static_cast<uint32_t>(crc));
+}
+
+bool write_png(const std::string& path, const Canvas& c)
+{
+    std::vector<uint8_t> raw;
+    raw.reserve(static_cast<size_t>(c.w * 3 + 1) * c.h);
+    for (int y = 0; y < c.h; y++) {
+        raw.push_back(0);
+        for (int x = 0; x < c.w; x++) {
+            uint32_t p = get_px(c, x, y);
+            raw.push_back(static_cast<uint8_t>(p >> 16));
+            raw.push_back(static_cast<uint8_t>(p >> 8));
+            raw.push_back(static_cast<uint8_t>(p));
+        }
+    }
+    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> packed(packed_size);
+    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
+        return false;
+    packed.resize(packed_size);
+
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    put_be32(header, static_cast<uint32_t>(c.w));
+    put_be32(header, static_cast<uint32_t>(c.h));
+    header.push_back(8);   // bit depth
+    header.push_back(2);   // truecolour
+    header.push_back(0);
+    header.push_back(0);
+    header.push_back(0);
+    png_chunk(out, "IHDR", header);
+    png_chunk(out, "IDAT", packed);
+    png_chunk(out, "IEND", {});
+    return write_bytes(path, out);
+}

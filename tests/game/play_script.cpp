@@ -128,6 +128,12 @@ void play()
     run_level();
 }
 
+void queue(std::vector<Action> actions)
+{
+    run.screen_actions = std::move(actions);
+    next_action = 0;
+}
+
 Action press(SDLKey key)
 {
     return [key] { headless_key_press(key); };

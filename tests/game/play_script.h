@@ -42,6 +42,9 @@ void load(const std::string& text);
 // at every play frame.
 void play();
 
+// Replaces the screen actions still to come.
+void queue(std::vector<Action> actions);
+
 // Actions for the screen queue.
 Action press(SDLKey key);
 Action click(int x, int y);

@@ -49,7 +49,7 @@ void open_pause_menu(bool& abort)
 {
     sound_play(SFX_PAUSE);
     music_down();
-    int choice = pause();
+    int choice = pause_menu();
     if (choice == RESTART) {
         if (game.lives > 1) {
             game.lives -= 1;

@@ -49,7 +49,7 @@ int pause_step(int selected, int step, int lives)
     return selected;
 }
 
-int pause()
+int pause_menu()
 {
     pacing_reset();
     int selected = RESUME;

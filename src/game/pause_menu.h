@@ -14,7 +14,8 @@ constexpr int PAUSE_ROW_STEP = 12;
 constexpr int PAUSE_ROW_COUNT = 3;
 
 // Runs the menu until a choice or a close request; returns the entry shown.
-int pause();
+// (Named apart from the C library's pause(), which <unistd.h> declares.)
+int pause_menu();
 // The entry LEFT (step -1) or RIGHT (step +1) leads to from `selected`;
 // RESTART is passed over while lives <= 1.
 int pause_step(int selected, int step, int lives);

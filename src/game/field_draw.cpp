@@ -67,9 +67,15 @@ void draw_crumbles(SDL_Surface* dst)
 
 } // namespace
 
+// Two thirds of (level - 1), rounded down, but with every exact multiple of
+// three taken one lower: 0, 0, 1, 1, 2, 3, 3, 4, 5, 5, ... (31 for level 48).
+// In integers, because a double product lands on the exact whole number on
+// some machines and just below it on others.
 int background_column(int level)
 {
-    return (int)((level - 1) * 0.6666666666666666);
+    if (level <= 1)
+        return 0;
+    return (2 * (level - 1) - 1) / 3;
 }
 
 void pick_background()

@@ -12,7 +12,7 @@ extern int32_t bg_x, bg_y;
 // Chooses the level's background texture (column by level, random row) and
 // tiles it into work_surface.
 void pick_background();
-// Texture column of a level: (level - 1) * 2 / 3 rounded down, 0 for level 1.
+// Texture column of a level: 0 for level 1, else (2 * (level - 1) - 1) / 3.
 int background_column(int level);
 // One scroll step in the hero's facing direction, always landing in 0..15.
 void scroll_background(int facing);

@@ -1,6 +1,7 @@
 #include "instrument.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -103,6 +104,14 @@ static bool set_field(Instrument& in, const std::string& key, std::istringstream
     return false;
 }
 
+std::string strip_comment(const std::string& line)
+{
+    for (size_t i = 0; i < line.size(); i++)
+        if (line[i] == '#' && (i == 0 || isspace((unsigned char)line[i - 1])))
+            return line.substr(0, i);
+    return line;
+}
+
 bool parse_instruments(const std::string& text, std::map<std::string, Instrument>& out,
                        std::string& error)
 {
@@ -110,7 +119,7 @@ bool parse_instruments(const std::string& text, std::map<std::string, Instrument
     std::string line;
     Instrument* current = nullptr;
     for (int number = 1; std::getline(lines, line); number++) {
-        line = line.substr(0, line.find('#'));
+        line = strip_comment(line);
         std::istringstream words(line);
         std::string key;
         if (!(words >> key))

@@ -49,6 +49,10 @@ struct Instrument {
     double noise = 0, noise_time = 0.05;
 };
 
+// The line without its comment: '#' at the start or after a blank (a '#'
+// inside a word is a sharp, as in f#4).
+std::string strip_comment(const std::string& line);
+
 // Parses the instrument definitions; false with a "line N: ..." message.
 bool parse_instruments(const std::string& text, std::map<std::string, Instrument>& out,
                        std::string& error);

@@ -302,7 +302,7 @@ bool compile_song(const std::string& text, const std::map<std::string, Instrumen
     };
     while (std::getline(lines, line)) {
         number++;
-        line = line.substr(0, line.find('#'));
+        line = strip_comment(line);
         std::vector<std::string> w = split_words(line);
         if (w.empty())
             continue;

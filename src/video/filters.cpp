@@ -94,7 +94,9 @@ constexpr int LANES = 8;
 #include "video/filters_kernels.inc"
 }  // namespace base
 
-#if defined(__x86_64__) || defined(__i386__)
+// The wider variants need GCC's per-function target pragma; elsewhere the
+// 128-bit variant serves alone.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__clang__)
 #define VORP_FILTERS_X86 1
 #pragma GCC push_options
 #pragma GCC target("avx2")

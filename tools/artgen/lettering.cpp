@@ -90,49 +90,6 @@ int draw_lettering(Canvas& dst, const ArtParams& params, int x, int y, const std
     return cx - x;
 }
 
-int block_lettering_width(const std::string& text, const BlockStyle& style)
-{
-    int n = static_cast<int>(text.size());
-    return n == 0 ? 0 : (n * 6 - 1) * style.block;
-}
-
-void draw_block_lettering(Canvas& dst, const ArtParams& params, int x, int y, const std::string& text,
-                          const BlockStyle& style)
-{
-    int b = style.block;
-    int width = block_lettering_width(text, style) + 2;
-    Canvas layer = make_canvas(width, 7 * b + 2, KEY);
-    for (size_t i = 0; i < text.size(); i++) {
-        Glyph g = glyph_of(params, static_cast<unsigned char>(text[i]));
-        for (int row = 0; row < 7; row++)
-            for (int col = 0; col < 5; col++) {
-                if (!(g[row] & (0x10 >> col)))
-                    continue;
-                int bx = 1 + (static_cast<int>(i) * 6 + col) * b, by = 1 + row * b;
-                // A bevelled block: lit top and left, dark bottom and right,
-                // face dithered a shade darker towards the bottom.
-                for (int j = 0; j < b; j++)
-                    for (int k = 0; k < b; k++) {
-                        uint32_t colour = dither_pick(bx + k, by + j, j * 12 / b, style.face, style.face_low);
-                        if (j == b - 1 || k == b - 1)
-                            colour = style.dark;
-                        else if (j == 0 || k == 0)
-                            colour = style.light;
-                        put_px(layer, bx + k, by + j, colour);
-                    }
-            }
-    }
-    add_outline(layer, style.outline, true);
-    if (style.shadow != KEY)
-        for (int j = 0; j < layer.h; j++)
-            for (int i = 0; i < layer.w; i++)
-                if (get_px(layer, i, j) != KEY) {
-                    int sx = x - 1 + i + style.shadow_offset, sy = y - 1 + j + style.shadow_offset;
-                    put_px(dst, sx, sy, style.shadow);
-                }
-    stamp(dst, layer, x - 1, y - 1);
-}
-
 TextStyle small_style(const ArtParams& params)
 {
     TextStyle s;

@@ -26,18 +26,6 @@ int glyph_ink_height(const TextStyle& style);
 int draw_lettering(Canvas& dst, const ArtParams& params, int x, int y, const std::string& text,
                    const TextStyle& style, int advance);
 
-// Lettering built of small bevelled blocks, one per font pixel, like the
-// floating tiles of the game.
-struct BlockStyle {
-    int block = 6;         // block size in pixels (gap of one included)
-    uint32_t light = 0, face = 0, face_low = 0, dark = 0, outline = 0;
-    uint32_t shadow = KEY; // cast shadow colour, or KEY for none
-    int shadow_offset = 3;
-};
-int block_lettering_width(const std::string& text, const BlockStyle& style);
-void draw_block_lettering(Canvas& dst, const ArtParams& params, int x, int y, const std::string& text,
-                          const BlockStyle& style);
-
 Canvas make_font_small(const ArtParams& params);
 Canvas make_font_medium(const ArtParams& params);
 Canvas make_font_big(const ArtParams& params);

@@ -177,20 +177,6 @@ void text_box(Canvas& c, const Theme& t, int x, int y, int w, int h)
     vline(c, x + w - 2, y + 2, y + h - 2, t.frame_dark);
 }
 
-BlockStyle logo_blocks(const Theme& t, int block)
-{
-    BlockStyle b;
-    b.block = block;
-    b.light = t.logo_light;
-    b.face = t.logo_face;
-    b.face_low = t.logo_face_low;
-    b.dark = t.logo_dark;
-    b.outline = t.ink;
-    b.shadow = t.logo_shadow;
-    b.shadow_offset = block / 2 + 1;
-    return b;
-}
-
 // Solid letters of the pixel font, `doublings` smooth steps up, with a
 // bevel and an extrusion: the words of the full-screen pictures.
 void centred_word(Canvas& c, const ArtParams& p, const Theme& t, const std::string& text, int y, int doublings,
@@ -276,16 +262,12 @@ Canvas make_gameover(const ArtParams& p, const Theme& t, const Canvas& tiles, co
     stars(c, t, 0, 150, 90, 41u + set * 53u);
     glow(c, t, 160, 64, 160, 30);
     centred_word(c, p, t, "GAME OVER", 46, 2, 1, false);
-    // Tiles giving way and falling into the depth.
-    const int falls[][4] = {{40, 110, 0, 2}, {90, 130, 1, 1}, {200, 118, 2, 2}, {262, 140, 3, 1}, {150, 150, 2, 1}};
-    for (const auto& f : falls) {
-        Canvas bit = crop(tiles, f[2] * 16, 48, 16, 16);
-        if (f[3] > 1)
-            bit = scale_nearest(bit, f[3]);
-        stamp(c, bit, f[0], f[1]);
-    }
-    Canvas sad = hero_big(hero, 1, 1);
-    stamp(c, sad, 144, 96);
+    // The last floor giving way under the hero, pieces falling into the depth.
+    island(c, t, tiles, 144, 124, {0}, 2);
+    const int falls[][4] = {{108, 130, 1, 2}, {180, 134, 2, 2}, {76, 150, 3, 2}, {214, 156, 3, 2}};
+    for (const auto& f : falls)
+        stamp(c, scale_nearest(crop(tiles, f[2] * 16, 48, 16, 16), f[3]), f[0], f[1]);
+    stamp(c, hero_big(hero, 0, 1), 144, 92);
     frame_bar(c, t, 0, 319, 176);
     calm_panel(c, t, 0, 184, 319, 239);
     return c;
@@ -325,13 +307,15 @@ Canvas make_top(const ArtParams& p, const Theme& t)
     vline(c, 1, 1, 46, t.frame_light);
     hline(c, 1, 126, 46, t.frame_dark);
     vline(c, 126, 1, 46, t.frame_dark);
-    BlockStyle small_logo = logo_blocks(t, 4);
-    draw_block_lettering(c, p, (128 - block_lettering_width("VORP", small_logo)) / 2, 10, "VORP", small_logo);
+    Canvas name = make_canvas(128, 48, KEY);
+    centred_word(name, p, t, "VORP", 9, 2, 0, true);
+    stamp(c, name, 0, 0);
     // Right: the HUD well for level, time and the lives.
     fill_rect(c, 128, 0, 192, 32, t.ink);
     for (int y = 1; y < 31; y++)
         for (int x = 129; x < 319; x++)
             put_px(c, x, y, dither_pick(x, y, y < 15 ? 2 : 5, t.panel, t.panel_low));
+    hline(c, 128, 319, 0, t.frame_light);
     hline(c, 129, 318, 15, t.panel_line);
     hline(c, 129, 318, 31, t.frame_light);
     // The window on the scrolling strip, and the score plate beside it.

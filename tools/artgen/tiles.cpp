@@ -284,31 +284,26 @@ Canvas burst_frame(const Look& l, int f)
     return c;
 }
 
-// Four frames of a plain tile giving way: its quarters drift apart, fall
-// and shrink into the depth.
+// Four frames of a plain tile giving way: it splits into quarters that
+// fall away into the depth, shrinking towards the middle of the hole.
 Canvas crumble_frame(const Look& l, int f)
 {
     Canvas whole = single_tile(l);
     Canvas c = make_canvas(16, 16, KEY);
-    static const int spread[4] = {0, 1, 2, 3};
-    static const int drop[4] = {0, 2, 5, 9};
-    static const int size[4] = {8, 7, 5, 3};
+    static const int size[4] = {7, 6, 4, 2};
     for (int q = 0; q < 4; q++) {
         int qx = (q & 1) * 8, qy = (q >> 1) * 8;
         int s = size[f];
-        int ox = qx + (q & 1 ? spread[f] + (8 - s) : -spread[f]);
-        int oy = qy + drop[f] + (q >> 1 ? 8 - s : 0) - ((q >> 1) ? 0 : spread[f] / 2);
+        int cx = qx + 4 + (4 - qx) * f / 4;
+        int cy = qy + 4 + (6 - qy) * f / 4 + f;
+        int ox = cx - s / 2, oy = cy - s / 2;
         for (int y = 0; y < s; y++)
             for (int x = 0; x < s; x++) {
-                uint32_t p = get_px(whole, qx + x * 8 / s, qy + y * 8 / s);
-                if (f > 0 && (x == s - 1 || y == s - 1))
-                    p = l.ink;
+                uint32_t p = get_px(whole, qx + x * 7 / s, qy + y * 7 / s);
+                if (x == s - 1 || y == s - 1)
+                    p = f > 1 ? l.ink : l.single.dark;
                 put_px(c, ox + x, oy + y, p);
             }
-    }
-    if (f == 0) {
-        hline(c, 0, 15, 7, l.ink);
-        vline(c, 8, 0, 15, l.ink);
     }
     return c;
 }

@@ -11,16 +11,20 @@ namespace {
 
 class FieldDrawTest : public ::testing::Test {
 protected:
+    // A sheet of distinct solid cells, whatever the real art's transparent
+    // corners look like.
+    SDL_Surface* sheet = nullptr;
     void SetUp() override
     {
         play_script::start();
-        if (pic_tiles1 == nullptr)
-            pic_tiles1 = make_sheet(9 * 16, 4 * 16, 16, 16);
-        pic_tiles = pic_tiles1;
+        sheet = make_sheet(9 * 16, 4 * 16, 16, 16);
+        pic_tiles = sheet;
     }
     void TearDown() override
     {
         field_sound = nullptr;
+        pic_tiles = pic_tiles1;
+        SDL_FreeSurface(sheet);
         play_script::stop();
     }
 };

@@ -303,7 +303,7 @@ static ModSample synthesise_drum(const Instrument& in)
     return s;
 }
 
-ModSample synthesise(const Instrument& inst)
+ModSample synthesise_instrument(const Instrument& inst)
 {
     return inst.drum.empty() ? synthesise_tone(inst) : synthesise_drum(inst);
 }

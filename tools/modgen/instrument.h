@@ -57,7 +57,7 @@ std::string strip_comment(const std::string& line);
 bool parse_instruments(const std::string& text, std::map<std::string, Instrument>& out,
                        std::string& error);
 
-ModSample synthesise(const Instrument& inst);
+ModSample synthesise_instrument(const Instrument& inst);
 
 // MIDI-style note number (c4 = 60) that a tonal instrument sounds at the
 // module's C-2, and the finetune that brings it in tune.

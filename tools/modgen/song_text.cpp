@@ -421,7 +421,7 @@ bool compile_song(const std::string& text, const std::map<std::string, Instrumen
 
     song.title = c.title.substr(0, 20);
     for (const std::string& name : c.samples_used) {
-        ModSample s = synthesise(instruments.at(name));
+        ModSample s = synthesise_instrument(instruments.at(name));
         auto v = c.volume_override.find(name);
         if (v != c.volume_override.end())
             s.volume = v->second;

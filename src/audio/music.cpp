@@ -161,11 +161,17 @@ void music_hook(void* module, unsigned char* stream, int len)
     int rendered = ModPlug_Read((ModPlugFile*)module, stream, len);
     if (rendered >= len)
         return;
-    // The track ended inside this buffer; the rest stays as the mixer left it.
     if (music_repeat > 0)
         music_repeat--;
-    if (music_repeat != 0)
+    if (music_repeat != 0) {
+        // Go on from the start within this very buffer: leaving its rest
+        // silent would put a gap of up to 93 ms into every loop.
         ModPlug_Seek((ModPlugFile*)module, 0);
-    else
+        if (rendered < 0)
+            rendered = 0;
+        ModPlug_Read((ModPlugFile*)module, stream + rendered, len - rendered);
+    } else {
+        // The last pass ended inside this buffer; its rest stays silent.
         unhook_and_unload();
+    }
 }

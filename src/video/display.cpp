@@ -146,7 +146,9 @@ bool display_startup()
     set_magenta_key(pic_icon);
     srand((unsigned)time(nullptr));
 
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0)
+    // A machine without any sound driver must still play: start the video
+    // alone then, and the audio start-up reports the missing device.
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0)
         return report_sdl_error();
     if (pic_icon)
         SDL_WM_SetIcon(pic_icon, nullptr);

@@ -2,6 +2,9 @@
 
 #include <libmodplug/modplug.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 constexpr int INTRO = 0;
@@ -45,27 +48,57 @@ protected:
 TEST_F(MusicPlayer, RepeatCountsPassesOnTheHook)
 {
     ASSERT_GT(one_pass, 2);
+    // Passes follow each other inside one buffer, so n passes take between
+    // n * (one_pass - 1) + 1 and n * one_pass callbacks.
     struct Case { int repeat; int passes; };
+    int previous = 0;
     for (Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{3, 3}}) {
         music_start(GAME1, c.repeat);
-        EXPECT_EQ(mixer_calls_until_silent(1000), c.passes * one_pass) << "repeat " << c.repeat;
+        int calls = mixer_calls_until_silent(1000);
+        EXPECT_GE(calls, c.passes * (one_pass - 1) + 1) << "repeat " << c.repeat;
+        EXPECT_LE(calls, c.passes * one_pass) << "repeat " << c.repeat;
+        EXPECT_GE(calls, previous);
+        previous = calls;
         EXPECT_EQ(music_is_playing(), 0);
         EXPECT_EQ(Mix_GetMusicHookData(), nullptr) << "hook left registered after the last pass";
     }
 }
 
-TEST_F(MusicPlayer, RepeatForeverRestartsFromTheBeginning)
+TEST_F(MusicPlayer, RepeatForeverLoopsWithoutAGap)
 {
-    std::vector<uint8_t> first(HOOK_BYTES), later(HOOK_BYTES);
+    // One pass rendered on its own, for reference.
+    std::vector<uint8_t> mod = make_test_mod(TEST_MOD_ROWS);
+    ModPlugFile* reference = ModPlug_Load(mod.data(), (int)mod.size());
+    ASSERT_NE(reference, nullptr);
+    ModPlug_SetMasterVolume(reference, (unsigned)music_master_volume(mus_volume));
+    std::vector<uint8_t> pass;
+    std::vector<uint8_t> chunk(HOOK_BYTES);
+    for (;;) {
+        int n = ModPlug_Read(reference, chunk.data(), HOOK_BYTES);
+        pass.insert(pass.end(), chunk.begin(), chunk.begin() + (n > 0 ? n : 0));
+        if (n < HOOK_BYTES)
+            break;
+    }
+    ModPlug_Unload(reference);
+    ASSERT_GT(pass.size(), (size_t)HOOK_BYTES);
+
     music_start(GAME1, -1);
-    run_mixer_once(first);
-    for (int i = 1; i < 20 * one_pass; i++)
-        run_mixer_once(later);
+    std::vector<uint8_t> stream;
+    for (int i = 0; i < 20 * one_pass; i++) {
+        run_mixer_once(chunk);
+        stream.insert(stream.end(), chunk.begin(), chunk.end());
+    }
     EXPECT_EQ(music_is_playing(), 1);
-    // Each pass ends on the callback that seeks back, so 20 passes later the
-    // next buffer is again the opening one.
-    run_mixer_once(later);
-    EXPECT_EQ(first, later);
+    // Every pass starts exactly one pass length after the previous one: the
+    // opening of the track is heard again with no silence in between.
+    for (size_t start = 0; start + HOOK_BYTES <= stream.size(); start += pass.size()) {
+        const int16_t* got = (const int16_t*)&stream[start];
+        const int16_t* want = (const int16_t*)pass.data();
+        int worst = 0;
+        for (int i = 0; i < HOOK_BYTES / 2; i++)
+            worst = std::max(worst, std::abs(got[i] - want[i]));
+        EXPECT_LE(worst, 64) << "pass starting at byte " << start;
+    }
 }
 
 TEST_F(MusicPlayer, StartRestartsButResumeContinues)

@@ -106,6 +106,7 @@ TEST_F(Highscores, TypingFillsSixPlacesAndBackspaceWorksDuringTheDelay)
     // the delay still lands; "." is not a name character. (Space would be
     // SELECT and end the entry.)
     script.type(1, "abc1xfg")
+        .at(8, [] { shot("name-entry"); })
         .press(8, SDLK_BACKSPACE)
         .hold(9, SDLK_LEFT, 1)
         .type(10, "9.")

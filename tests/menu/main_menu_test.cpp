@@ -41,7 +41,7 @@ TEST_F(MainMenu, CursorWrapsBothWays)
 
 TEST_F(MainMenu, EscapeEndsTheGame)
 {
-    script.press(3, SDLK_ESCAPE);
+    script.at(3, [] { shot("main-menu"); }).press(3, SDLK_ESCAPE);
     main_menu();
     EXPECT_EQ(game.quit_requested, 1);
     EXPECT_EQ(frames(), 3u);
@@ -171,6 +171,9 @@ TEST_F(MainMenu, ScrollerWobblesEvery64FramesAndWraps)
     auto strip = [] { return screen_region(0, 200, 320, 40); };
     auto blank = [] { SDL_FillRect(screen, nullptr, 0); };
     int length = (int)strlen(scroller_text);
+    // The starting height (224) is not on the wobble's cycle; one call in,
+    // the scroller is.
+    title_scroller();
     blank();
     title_scroller();
     auto first = strip();

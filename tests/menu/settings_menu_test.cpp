@@ -44,7 +44,10 @@ TEST_F(SettingsMenu, VolumesWrapAndActAtOnce)
         .press(8, SDLK_RIGHT)     // 0
         .at(9, [&] { effects.push_back(sfx_volume); })
         .press(9, SDLK_LEFT)      // 100
-        .at(10, [&] { effects.push_back(sfx_volume); })
+        .at(10, [&] {
+            effects.push_back(sfx_volume);
+            shot("settings");
+        })
         .press(10, SDLK_ESCAPE);
     settings_menu();
     EXPECT_EQ(music, std::vector<int>{100});

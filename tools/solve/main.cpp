@@ -22,6 +22,8 @@ int main(int argc, char** argv)
         } else if (!strcmp(argv[i], "--clock") && i + 1 < argc) {
             const char* which = argv[++i];
             options.clock = !strcmp(which, "sim") ? CLOCK_SIM : CLOCK_WORST;
+        } else if (!strcmp(argv[i], "--no-prune")) {
+            options.prune = false;
         } else if (!path && argv[i][0] != '-') {
             path = argv[i];
         } else {

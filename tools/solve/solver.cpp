@@ -62,6 +62,7 @@ struct Search {
     std::vector<int> route_forced;
     int final_frame = 0;
     bool teleports = false;
+    bool prune = true;
 };
 
 bool breakable(int32_t state)
@@ -216,44 +217,105 @@ bool passable(int col, int row)
 constexpr int DC[4] = {0, 0, -1, 1};
 constexpr int DR[4] = {-1, 1, 0, 0};
 
+// Depth-first walk over the cells the hero could still cross, rooted at
+// the hero, finding the tiles that split the rest of the field: a tile
+// that breaks behind him can be crossed only so often, so it cannot have
+// more untouched parts beyond it than that.
+struct CutSearch {
+    const Search* s;
+    int disc[FIELD_COLS][FIELD_ROWS];
+    int low[FIELD_COLS][FIELD_ROWS];
+    int timer;
+    bool dead;
+};
+
+int tile_weight(int col, int row)
+{
+    if (col == hero.hero_col && row == hero.hero_row)
+        return 0;
+    return breakable(field_cell(col, row).state) ? 1 : 0;
+}
+
+// Times the hero can still leave a cell into an untouched part: 1 for a
+// tile that breaks when left, 2 for one that survives one more leaving,
+// and "many" (0 here) for ground that stays.
+int crossings_left(int col, int row)
+{
+    const Cell& c = field_cell(col, row);
+    bool is_hero = col == hero.hero_col && row == hero.hero_row;
+    if (is_teleport_end(col, row))
+        return 0;
+    if (c.state == SINGLE)
+        return is_hero && c.steps == 1 ? 1 : is_hero ? 2 : 1;
+    if (c.state == DOUBLE)
+        return 2;
+    return 0;
+}
+
+int cut_walk(CutSearch& k, int col, int row)
+{
+    k.disc[col][row] = k.low[col][row] = ++k.timer;
+    int tiles = tile_weight(col, row);
+    int separated = 0;
+    bool root = col == hero.hero_col && row == hero.hero_row;
+    auto edge = [&](int nc, int nr) {
+        if (nc == hero.hero_col && nr == hero.hero_row) {
+            // The hero may step from his cell into any neighbour, even
+            // when the cell goes behind him.
+            k.low[col][row] = std::min(k.low[col][row], k.disc[nc][nr]);
+            return;
+        }
+        if (nc < 1 || nc > LEVEL_COLS || nr < 1 || nr > LEVEL_ROWS || !passable(nc, nr))
+            return;
+        if (k.disc[nc][nr] == 0) {
+            int below = cut_walk(k, nc, nr);
+            tiles += below;
+            k.low[col][row] = std::min(k.low[col][row], k.low[nc][nr]);
+            if ((root || k.low[nc][nr] >= k.disc[col][row]) && below > 0)
+                separated++;
+        } else {
+            k.low[col][row] = std::min(k.low[col][row], k.disc[nc][nr]);
+        }
+    };
+    for (int d = 0; d < 4; d++)
+        edge(col + DC[d], row + DR[d]);
+    if (k.s->teleports && col == summary.teleport_a_col && row == summary.teleport_a_row)
+        edge(summary.teleport_b_col, summary.teleport_b_row);
+    else if (k.s->teleports && col == summary.teleport_b_col && row == summary.teleport_b_row)
+        edge(summary.teleport_a_col, summary.teleport_a_row);
+    int crossings = crossings_left(col, row);
+    // A single tile can be crossed into one part beyond it, a double into
+    // two (in, back, on); the hero's own cell counts what is left of it.
+    if (crossings > 0 && separated > crossings)
+        k.dead = true;
+    return tiles;
+}
+
 // True when the remaining tiles cannot all be broken any more, whatever
-// the hero does: a tile cut off from him, or a tile he could enter but
-// never leave again (the last tile must be left onto ground that stays).
+// the hero does: a tile cut off from him, a tile that splits the field
+// into more parts than it can be crossed into, or a tile he could enter
+// but never leave again (the last tile must be left onto ground that
+// stays).
 bool hopeless(const Search& s)
 {
-    static bool seen[FIELD_COLS][FIELD_ROWS];
-    memset(seen, 0, sizeof seen);
-    int queue[FIELD_COLS * FIELD_ROWS][2];
-    int head = 0, tail = 0;
-    queue[tail][0] = hero.hero_col;
-    queue[tail][1] = hero.hero_row;
-    tail++;
-    if (hero.hero_col >= 0 && hero.hero_col < FIELD_COLS && hero.hero_row >= 0 && hero.hero_row < FIELD_ROWS)
-        seen[hero.hero_col][hero.hero_row] = true;
-    while (head < tail) {
-        int col = queue[head][0], row = queue[head][1];
-        head++;
-        auto visit = [&](int c, int r) {
-            if (c < 1 || c > LEVEL_COLS || r < 1 || r > LEVEL_ROWS || seen[c][r] || !passable(c, r))
-                return;
-            seen[c][r] = true;
-            queue[tail][0] = c;
-            queue[tail][1] = r;
-            tail++;
-        };
-        for (int d = 0; d < 4; d++)
-            visit(col + DC[d], row + DR[d]);
-        if (s.teleports && col == summary.teleport_a_col && row == summary.teleport_a_row)
-            visit(summary.teleport_b_col, summary.teleport_b_row);
-        else if (s.teleports && col == summary.teleport_b_col && row == summary.teleport_b_row)
-            visit(summary.teleport_a_col, summary.teleport_a_row);
-    }
+    if (!s.prune)
+        return false;
+    static CutSearch cut;
+    memset(cut.disc, 0, sizeof cut.disc);
+    cut.s = &s;
+    cut.timer = 0;
+    cut.dead = false;
+    if (hero.hero_col < 1 || hero.hero_col > LEVEL_COLS || hero.hero_row < 1 || hero.hero_row > LEVEL_ROWS)
+        return true;
+    cut_walk(cut, hero.hero_col, hero.hero_row);
+    if (cut.dead)
+        return true;
 
     for (const DynamicCell& d : s.dyn) {
         const Cell& c = field.cells[d.col][d.row];
         if (!breakable(c.state) || (d.col == hero.hero_col && d.row == hero.hero_row))
             continue;
-        if (!seen[d.col][d.row])
+        if (cut.disc[d.col][d.row] == 0)
             return true;
         if (d.teleport_end)
             continue;
@@ -459,6 +521,7 @@ SolveResult solve_level(const uint8_t* vrl, int size, const SolveOptions& option
     s.clock = options.clock;
     s.time_total = summary.time_left;
     s.time_limit_s = options.time_limit_s;
+    s.prune = options.prune;
     s.started = std::chrono::steady_clock::now();
     s.teleports = summary.teleport_a_col != 0 || summary.teleport_b_col != 0;
     for (int row = 1; row <= LEVEL_ROWS; row++)

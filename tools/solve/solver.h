@@ -21,6 +21,9 @@ enum ClockModel {
 struct SolveOptions {
     double time_limit_s = 60.0;
     ClockModel clock = CLOCK_WORST;
+    // Off: no cutting of hopeless states, only memo and the clock; for
+    // checking the cuts against a plain search on small levels.
+    bool prune = true;
 };
 
 struct SolveResult {

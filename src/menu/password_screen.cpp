@@ -97,17 +97,20 @@ void type_or_delete(Entry& e)
 void step(Entry& e, int held, bool click_step)
 {
     bool on_letter = e.cursor < LETTERS;
-    char& c = e.letters[on_letter ? e.cursor : 0];
-    if ((held & BUTTON_UP) && on_letter)
+    if ((held & BUTTON_UP) && on_letter) {
+        char& c = e.letters[e.cursor];
         c = c < 'B' ? 'Z' : (char)(c - 1);
-    else if (((held & BUTTON_DOWN) || click_step) && on_letter)
+    } else if (((held & BUTTON_DOWN) || click_step) && on_letter) {
+        // A blank steps on through the punctuation codes before reaching A.
+        char& c = e.letters[e.cursor];
         c = c > 'Y' ? 'A' : (char)(c + 1);
-    else if (held & BUTTON_LEFT)
+    } else if (held & BUTTON_LEFT) {
         e.cursor = e.cursor > 0 ? e.cursor - 1 : 0;
-    else if (held & BUTTON_RIGHT)
+    } else if (held & BUTTON_RIGHT) {
         e.cursor = e.cursor < AFTER_LAST ? e.cursor + 1 : AFTER_LAST;
-    else
+    } else {
         return;
+    }
     sound_play(SFX_SELECT);
     e.repeat_delay = REPEAT_FRAMES;
 }

@@ -264,7 +264,7 @@ Canvas make_gameover(const ArtParams& p, const Theme& t, const Canvas& tiles, co
     centred_word(c, p, t, "GAME OVER", 46, 2, 1, false);
     // The last floor giving way under the hero, pieces falling into the depth.
     island(c, t, tiles, 144, 124, {0}, 2);
-    const int falls[][4] = {{108, 130, 1, 2}, {180, 134, 2, 2}, {76, 150, 3, 2}, {214, 156, 3, 2}};
+    const int falls[][4] = {{106, 136, 1, 2}, {184, 140, 2, 2}};
     for (const auto& f : falls)
         stamp(c, scale_nearest(crop(tiles, f[2] * 16, 48, 16, 16), f[3]), f[0], f[1]);
     stamp(c, hero_big(hero, 0, 1), 144, 92);

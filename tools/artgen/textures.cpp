@@ -85,13 +85,13 @@ void pattern_waves(Canvas& c, const TextureSpec& s, int row)
         for (int x = 0; x < 16; x++) {
             double wave = 2.0 * std::sin(2.0 * std::numbers::pi * (x + row * 4) / 16.0);
             int band = wrap16(y - static_cast<int>(std::lround(wave)));
+            // Calm swells: one soft crest line every eight rows, a brighter
+            // glint only where the wave peaks.
             uint32_t colour = s.base;
             if (band % 8 == 0)
-                colour = s.light;
+                colour = wave < -1.5 && band == 0 ? s.light : s.mid;
             else if (band % 8 == 1)
-                colour = s.mid;
-            else if (band % 8 == 2)
-                colour = dither_pick(x, y, 8, s.base, s.mid);
+                colour = dither_pick(x, y, 6, s.base, s.mid);
             put_px(c, x, y, colour);
         }
 }

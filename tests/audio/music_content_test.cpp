@@ -107,9 +107,11 @@ TEST_P(MusicModule, PlaysItsLengthAudiblyWithHeadroom)
     std::vector<int16_t> pcm = render_once(mod);
     ModPlug_Unload(mod);
     double played = pcm.size() / 2.0 / RATE;
-    // The player's length counts whole seconds.
-    EXPECT_GE(played, length - 0.1);
-    EXPECT_LE(played, length + 1.5);
+    // The player's own length is a rough figure in whole seconds; what the
+    // hook hears is the rendered length.
+    EXPECT_NEAR(played, length, 1.5);
+    EXPECT_GE(played, track.min_seconds);
+    EXPECT_LE(played, track.max_seconds);
 
     int peak = 0;
     for (int16_t v : pcm)

@@ -1,6 +1,7 @@
 #include "canvas.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <zlib.h>
 
@@ -84,6 +85,23 @@ void fill_ellipse(Canvas& c, int cx, int cy, int rx, int ry, uint32_t colour)
         for (int x = -rx; x <= rx; x++)
             if ((x * x) / (ax * ax) + (y * y) / (ay * ay) <= 1.0)
                 put_px(c, cx + x, cy + y, colour);
+}
+
+void fill_triangle(Canvas& c, int x0, int y0, int x1, int y1, int x2, int y2, uint32_t colour)
+{
+    auto edge = [](int ax, int ay, int bx, int by, int px, int py) {
+        return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+    };
+    int area = edge(x0, y0, x1, y1, x2, y2);
+    if (area == 0)
+        return;
+    for (int y = std::min({y0, y1, y2}); y <= std::max({y0, y1, y2}); y++)
+        for (int x = std::min({x0, x1, x2}); x <= std::max({x0, x1, x2}); x++) {
+            int w0 = edge(x1, y1, x2, y2, x, y), w1 = edge(x2, y2, x0, y0, x, y), w2 = edge(x0, y0, x1, y1, x, y);
+            bool in = area > 0 ? (w0 >= 0 && w1 >= 0 && w2 >= 0) : (w0 <= 0 && w1 <= 0 && w2 <= 0);
+            if (in)
+                put_px(c, x, y, colour);
+        }
 }
 
 static const int BAYER4[4][4] = {

@@ -24,6 +24,7 @@ void vline(Canvas& c, int x, int y0, int y1, uint32_t colour);
 void line(Canvas& c, int x0, int y0, int x1, int y1, uint32_t colour);
 void fill_disc(Canvas& c, int cx, int cy, int r, uint32_t colour);
 void fill_ellipse(Canvas& c, int cx, int cy, int rx, int ry, uint32_t colour);
+void fill_triangle(Canvas& c, int x0, int y0, int x1, int y1, int x2, int y2, uint32_t colour);
 
 // 4 x 4 ordered dither: level 0..16 of 16 picks `b` over `a`. The pattern
 // repeats every four pixels, so it tiles seamlessly in 16-pixel textures.

@@ -156,11 +156,9 @@ Canvas make_sage(const ArtParams& params)
         for (int x = 20; x < 45; x++)
             if (get_px(c, x, y) == belly && ((x + (y / 4) * 2) % 6 == 0) && y % 4 == 0)
                 put_px(c, x, y, belly_low);
-    // Ear tufts.
-    for (int i = 0; i < 7; i++) {
-        hline(c, 14 + i, 18 + i / 2, 20 - i, body);
-        hline(c, 46 - i / 2, 50 - i, 20 - i, body_low);
-    }
+    // Ear tufts rising from the brow.
+    fill_triangle(c, 18, 30, 29, 24, 15, 13, body);
+    fill_triangle(c, 46, 30, 35, 24, 49, 13, body_low);
     // Eyes: big rings, dark pupils, one light spot each from the top left.
     for (int side = 0; side < 2; side++) {
         int ex = side ? 41 : 23;
@@ -174,7 +172,7 @@ Canvas make_sage(const ArtParams& params)
         hline(c, 32 - (5 - i) / 2 - 1, 32 + (5 - i) / 2, 40 + i, beak);
     put_px(c, 31, 40, col("beak_light"));
     // The sprout on his head: our studio's sign.
-    vline(c, 32, 8, 15, leaf_dark);
+    vline(c, 32, 8, 22, leaf_dark);
     fill_ellipse(c, 27, 8, 4, 2, leaf);
     fill_ellipse(c, 37, 6, 4, 2, leaf);
     hline(c, 25, 28, 7, col("leaf_light"));

@@ -110,7 +110,7 @@ Canvas double_tile(const Look& l, int glint_frame)
             // A diagonal glint crossing the tile, one position per frame.
             if (glint_frame < 0)
                 continue;
-            int d = x + y - glint_frame * 8;
+            int d = x + y - 3 - glint_frame * 7;
             if (d == 0 || d == 1)
                 put_px(c, x, y, l.glint);
             else if (d == 2 || d == -1)
@@ -257,17 +257,16 @@ Canvas burst_frame(const Look& l, int f)
         fill_rect(c, 6, 6, 3, 3, l.glint);
         return c;
     }
-    // Dust: a ring of dithered mist growing and thinning out.
-    int radius = 2 + f;
-    int density = 12 - f;
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 16; x++) {
-            int dx = x - 7, dy = y - 8;
-            int d2 = dx * dx + dy * dy;
-            if (d2 <= radius * radius && d2 >= (radius - 3) * (radius - 3) && density > 0 &&
-                dither_on(x, y, density))
-                put_px(c, x, y, l.spark);
-        }
+    // Dust: six puffs drifting outwards and thinning out.
+    static const int dirs[6][2] = {{8, 0}, {4, -7}, {-4, -7}, {-8, 0}, {-4, 7}, {4, 7}};
+    for (const auto& d : dirs) {
+        int px = 7 + d[0] * (1 + f) / 8, py = 8 + d[1] * (1 + f) / 8;
+        int r = f < 4 ? 1 : 0;
+        for (int y = py - r; y <= py + r + 1; y++)
+            for (int x = px - r; x <= px + r + 1; x++)
+                if (dither_on(x, y, 16 - f * 2))
+                    put_px(c, x, y, l.spark);
+    }
     static const int chips[5][4] = {{-3, -2, 2, 0}, {3, -3, 2, 0}, {-2, 1, 2, 1}, {2, 2, 2, 1}, {0, -4, 1, 0}};
     for (const auto& ch : chips) {
         int x = 7 + ch[0] * f / 2;

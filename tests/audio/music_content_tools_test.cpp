@@ -143,7 +143,8 @@ TEST(MusicTool, SynthesisedSamplesLoopWithoutSeamAndEndAtRest)
         ASSERT_FALSE(s.data.empty());
         ASSERT_LE(s.data.size(), (size_t)MOD_MAX_SAMPLE_BYTES);
         if (!s.loop_length) {
-            EXPECT_LE(std::abs(s.data.front()), 8);
+            EXPECT_EQ(s.data[0], 0);
+            EXPECT_EQ(s.data[1], 0);
             EXPECT_EQ(s.data.back(), 0);
             continue;
         }

@@ -305,7 +305,12 @@ static ModSample synthesise_drum(const Instrument& in)
 
 ModSample synthesise_instrument(const Instrument& inst)
 {
-    return inst.drum.empty() ? synthesise_tone(inst) : synthesise_drum(inst);
+    ModSample s = inst.drum.empty() ? synthesise_tone(inst) : synthesise_drum(inst);
+    // A tracker repeats the first word of a sample without a loop once it
+    // has played; silence there keeps that from humming.
+    if (!s.loop_length && s.data.size() >= 2)
+        s.data[0] = s.data[1] = 0;
+    return s;
 }
 
 int instrument_base_note(const Instrument& inst, int* finetune)

@@ -19,6 +19,9 @@
 // major chord of the `chords` instruments; a drum's key letter (k, s, h ...);
 // `@NAME` switches instrument. Suffixes: `*N` lasts N tokens, `vN` sets the
 // volume (0..64), `!XYZ` a raw effect (hex), e.g. `c4!047` arpeggio.
+// `|` between tokens is only for the eye; a word starting with '#' begins a
+// comment. The song ends where its order list does; the player starts it
+// again from the top, so the last pattern should lead into the first.
 #pragma once
 #include "instrument.h"
 #include "mod_format.h"

@@ -228,7 +228,7 @@ Canvas make_title(const ArtParams& p, const Theme& t, const Canvas& tiles, const
     island(c, t, tiles, 6, 56, {2, 0, 1}, 1);
     island(c, t, tiles, 270, 40, {1, 2, 9}, 1);
     island(c, t, tiles, 296, 6, {13}, 1);
-    island(c, t, tiles, 288, 70, {0}, 1);
+    island(c, t, tiles, 14, 14, {0}, 1);
     centred_word(c, p, t, "VORP", 10, 3, 1, true);
     stamp(c, crop(hero, 0, 0, 16, 16), 6 + 16, 56 - 16);
     frame_bar(c, t, 0, 319, 88);

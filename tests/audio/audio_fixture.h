@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include <unistd.h>
 #include <vector>
 
 constexpr int TEST_MOD_ROWS = 8;
@@ -22,7 +24,9 @@ constexpr int HOOK_BYTES = 4096;
 // the archive reader at it.
 inline std::string use_scratch_sfx_archive(const char* dir_name, const std::vector<ArchiveEntry>& entries)
 {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / dir_name;
+    // One directory per process: ctest runs tests of this file side by side.
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / (std::string(dir_name) + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string error;

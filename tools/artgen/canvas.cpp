@@ -57,21 +57,6 @@ void vline(Canvas& c, int x, int y0, int y1, uint32_t colour)
         put_px(c, x, y, colour);
 }
 
-void line(Canvas& c, int x0, int y0, int x1, int y1, uint32_t colour)
-{
-    int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        put_px(c, x0, y0, colour);
-        if (x0 == x1 && y0 == y1)
-            break;
-        int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x0 += sx; }
-        if (e2 <= dx) { err += dx; y0 += sy; }
-    }
-}
-
 void fill_disc(Canvas& c, int cx, int cy, int r, uint32_t colour)
 {
     fill_ellipse(c, cx, cy, r, r, colour);
@@ -195,13 +180,6 @@ void add_outline(Canvas& c, uint32_t colour, bool diagonal)
             if (touch)
                 put_px(c, x, y, colour);
         }
-}
-
-void recolour(Canvas& c, uint32_t from, uint32_t to)
-{
-    for (auto& p : c.px)
-        if (p == from)
-            p = to;
 }
 
 static void put_le(std::vector<uint8_t>& out, uint32_t v, int bytes)

@@ -21,7 +21,6 @@ void fill_rect(Canvas& c, int x, int y, int w, int h, uint32_t colour);
 void frame_rect(Canvas& c, int x, int y, int w, int h, uint32_t colour);
 void hline(Canvas& c, int x0, int x1, int y, uint32_t colour);
 void vline(Canvas& c, int x, int y0, int y1, uint32_t colour);
-void line(Canvas& c, int x0, int y0, int x1, int y1, uint32_t colour);
 void fill_disc(Canvas& c, int cx, int cy, int r, uint32_t colour);
 void fill_ellipse(Canvas& c, int cx, int cy, int rx, int ry, uint32_t colour);
 void fill_triangle(Canvas& c, int x0, int y0, int x1, int y1, int x2, int y2, uint32_t colour);
@@ -42,8 +41,6 @@ Canvas scale_smooth2(const Canvas& src);
 // Paints `colour` on every KEY pixel that touches a non-KEY pixel
 // (8 neighbours when `diagonal`, else 4).
 void add_outline(Canvas& c, uint32_t colour, bool diagonal);
-// Replaces one colour with another everywhere.
-void recolour(Canvas& c, uint32_t from, uint32_t to);
 
 bool write_bmp(const std::string& path, const Canvas& c);
 bool write_png(const std::string& path, const Canvas& c);

@@ -65,19 +65,20 @@ void sky(Canvas& c, const Theme& t, int y0, int y1)
 // A small fixed generator so the scenes are the same on every build.
 struct Lcg {
     uint32_t state;
-    int next(int range)
-    {
-        state = state * 1103515245u + 12345u;
-        return static_cast<int>((state >> 16) % static_cast<uint32_t>(range));
-    }
 };
+
+int lcg_next(Lcg& rng, int range)
+{
+    rng.state = rng.state * 1103515245u + 12345u;
+    return static_cast<int>((rng.state >> 16) % static_cast<uint32_t>(range));
+}
 
 void stars(Canvas& c, const Theme& t, int y0, int y1, int count, uint32_t seed)
 {
     Lcg rng{seed};
     for (int i = 0; i < count; i++) {
-        int x = rng.next(c.w), y = y0 + rng.next(y1 - y0);
-        int kind = rng.next(8);
+        int x = lcg_next(rng, c.w), y = y0 + lcg_next(rng, y1 - y0);
+        int kind = lcg_next(rng, 8);
         if (kind == 0) {
             put_px(c, x - 1, y, t.star_dim);
             put_px(c, x + 1, y, t.star_dim);

@@ -154,6 +154,10 @@ void prepare_level(int level, int classic)
     place_hero();
     reset_animations();
     pick_background();
+    // Scroll and shimmer carry over between levels; start each scene alike
+    // so a change to one scene leaves the others' pictures as they were.
+    bg_x = bg_y = 0;
+    tile_anim = 0;
 }
 
 // A level played for a few steps; optionally its start screen first and

@@ -139,7 +139,7 @@ WalkEvent walk_step(Walk& walk, bool then_fall)
 {
     if (ending_seen) {
         release_keys();
-        return ++walk.end_polls == 5 ? WALK_SHOW_END : WALK_GOING;
+        return ++walk.end_polls == 3 ? WALK_SHOW_END : WALK_GOING;
     }
     if (!walk.shown_play && walk.steps >= walk.wanted - 2 && crack_showing()) {
         walk.shown_play = true;

@@ -9,7 +9,7 @@
 enum WalkEvent {
     WALK_GOING,       // nothing to show yet
     WALK_SHOW_PLAY,   // the frame just drawn shows play under way
-    WALK_SHOW_END,    // the fall screen has had a few frames
+    WALK_SHOW_END,    // the fall screen shows the break-up under way
     WALK_STUCK,       // no plain tile to step on from the start
 };
 

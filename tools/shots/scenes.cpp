@@ -102,7 +102,8 @@ void use_picture_set(int scheme)
     load_screen_pictures(false);
 }
 
-// Where the levels do not exist yet, one field with every kind of tile.
+// Where the levels do not exist yet, one field with every kind of tile. The
+// walk from S leaves two single tiles crumbling, then cracks the doubles.
 const char* const SHOWCASE =
     "# Showcase\n"
     "....................\n"
@@ -110,7 +111,7 @@ const char* const SHOWCASE =
     "..O....O....#..#....\n"
     "..O.oooOooo.#..#.T..\n"
     "..O.o..O..o.####.o..\n"
-    "..OOSOOO..o......o..\n"
+    "..ooSOOO..o......o..\n"
     "....o..|..o..>>>>o..\n"
     "....o..|..oooooo.o..\n"
     "..T.o..|.......v.o..\n"

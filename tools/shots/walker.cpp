@@ -24,8 +24,8 @@ bool teleport_end(int col, int row)
 int plain_rank(int32_t state)
 {
     switch (state) {
-    case DOUBLE: return 3;   // leaving it shows a crack
-    case SINGLE: return 2;
+    case SINGLE: return 3;   // crumbles behind him
+    case DOUBLE: return 2;   // cracks behind him
     case SOLID: return 1;
     default: return 0;
     }
@@ -43,7 +43,7 @@ int open_neighbours(const Walk& walk, int col, int row)
     return n;
 }
 
-// The best next step, or null: double tiles first, and away from dead ends.
+// The best next step, or null: single tiles first, and away from dead ends.
 const Step* choose_step(const Walk& walk)
 {
     if (!plain_rank(field_cell(hero.hero_col, hero.hero_row).state))

@@ -19,6 +19,7 @@
 #include "menu/password_screen.h"
 #include "menu/settings_menu.h"
 #include "video/display.h"
+#include "video/input.h"
 #include "video/intro.h"
 #include "video/pictures.h"
 #include "video/platform.h"
@@ -41,9 +42,19 @@ int failures = 0;
 int polls = 0;
 std::function<void(int)> script;
 
+// No scene needs more than half a minute of frames; one that does has lost
+// its way and is closed rather than left running.
+constexpr int POLL_LIMIT = 900;
+
 void on_poll(void*)
 {
     polls++;
+    if (polls == POLL_LIMIT) {
+        fprintf(stderr, "vorp-shots: a scene ran %d frames without finishing\n", POLL_LIMIT);
+        failures++;
+        headless_push_quit();
+        return;
+    }
     if (script)
         script(polls);
 }
@@ -177,7 +188,7 @@ void shoot_level(int level, int classic, const char* play_name, const char* star
                 if (poll == 3) {
                     if (start_name)
                         save(start_name);
-                    headless_key_press(SDLK_RETURN);
+                    headless_key_press((SDLKey)key_binding[BIND_START]);
                 }
                 return;
             }

@@ -6,16 +6,17 @@ GameState game;
 
 // Four capitals each; none equals a password-screen code or "AAAA", and no
 // two differ in fewer than two letters, so one typo never lands on another
-// level.
+// level; neighbouring levels differ in at least three, and none is a word,
+// so one password tells nothing about the next.
 const char password_table[PASSWORD_COUNT][5] = {
-    "IMUV", "ZAAP", "NUFC", "CAJI", "LIRO", "XUSA", "AKAB", "SOVA",
+    "IMUV", "WIQU", "NUFC", "CAJI", "LIRO", "XUSA", "AKAB", "SOVA",
     "COMI", "UZEB", "BODI", "RYDO", "GUSC", "OSYZ", "SYRW", "ULUV",
     "OPAD", "XOHY", "KYAD", "AGEJ", "ADYF", "SUAW", "RYFU", "KUAH",
-    "KYFS", "BYIS", "SAPY", "XANU", "JIVP", "BANW", "FIYJ", "YPYL",
+    "KYFS", "BUXO", "SAPY", "XANU", "JIVP", "BANW", "FIYJ", "YPYL",
     "DAVR", "FEPI", "EKAN", "FEYW", "VUJA", "DIOP", "VYWC", "GOKO",
     "EDEG", "UDAD", "FYLJ", "CIYW", "ZAFE", "EHUV", "SELE", "GAWU",
     "DOEF", "XARG", "ZEIC", "BEMN", "CYIF", "HUMH", "NUOV", "HIXA",
-    "LYZO", "HUOF", "EVUM", "ROAR", "KIBX", "ERYC", "XYSH", "CUVY",
+    "LYZO", "HUOF", "EVUM", "TEVO", "KIBX", "ERYC", "XYSH", "CUVY",
 };
 
 char last_pw[5] = "AAAA";

@@ -12,7 +12,7 @@ proposal whose search effort fits the slot is kept.
 The plan lists one slot per line:
   set/NNN  name words | key=value ...
 keys: length, box (WxH), doubles (0..1), solids (0..1), compact (0..1),
-rails (0..1), arrows (0..1), teleport (0/1), mirror (h, v or none),
+rails (0..1), railkind (v, h or both), arrows (0..1), teleport (0/1), mirror (h, v or none),
 target (search nodes wanted), tries (seeds to look at).
 """
 import argparse
@@ -36,6 +36,7 @@ class Params:
         self.solids = 0.05
         self.compact = 0.6
         self.rails = 0.0
+        self.railkind = "both"
         self.arrows = 0.0
         self.teleport = 0
         self.mirror = "none"
@@ -54,8 +55,8 @@ def parse_params(text):
             p.box = (int(w), int(h))
         elif k in ("length", "teleport", "target", "tries"):
             setattr(p, k, int(v))
-        elif k == "mirror":
-            p.mirror = v
+        elif k in ("mirror", "railkind"):
+            setattr(p, k, v)
         else:
             setattr(p, k, float(v))
     return p
@@ -74,24 +75,34 @@ def walk(rng, p, region, start, must_end=None):
     route = [(start, None)]
     cur = start
     tele = None
-    if p.teleport:
-        # Two far-apart cells of the region become the teleport ends.
-        cells = sorted(region)
-        for _ in range(50):
-            a, b = rng.sample(cells, 2)
-            if a != start and b != start and abs(a[0] - b[0]) + abs(a[1] - b[1]) >= 6:
-                tele = (a, b)
-                break
-        if not tele:
-            return None
-        counts[tele[0]] = 99
-        counts[tele[1]] = 99
+    # With a teleport, a third of the way in the route steps onto a fresh
+    # cell (end A) and goes on from a far fresh cell (end B).
+    jump_at = p.length // 3 if p.teleport else -1
     used_tele = False
     steps = 0
     limit = p.length
     while True:
         if steps >= limit:
             break
+        if steps == jump_at and tele is None:
+            fresh = [(step(cur, d), d) for d in "UDLR" if step(cur, d) in region and counts.get(step(cur, d), 0) == 0]
+            if not fresh:
+                return None
+            a, into_a = rng.choice(fresh)
+            far = [c for c in region if counts.get(c, 0) == 0 and c != a and
+                   abs(c[0] - a[0]) + abs(c[1] - a[1]) >= 7 and
+                   all(counts.get(step(c, d), 0) == 0 for d in "UDLR")]
+            if not far:
+                return None
+            b = rng.choice(sorted(far))
+            tele = (a, b)
+            counts[a] = counts[b] = 99
+            route.append((a, into_a))
+            route.append((b, "T"))
+            cur = b
+            steps += 1
+            used_tele = True
+            continue
         options = []
         for d in "UDLR":
             n = step(cur, d)
@@ -129,10 +140,9 @@ def walk(rng, p, region, start, must_end=None):
             continue
         counts[n] = counts.get(n, 0) + 1
         cur = n
-    # Finish: the shortest way over fresh cells onto ground that stays.
-    if must_end:
-        if not must_end(cur):
-            return None
+    # Finish: the shortest way over fresh cells onto ground that stays (or
+    # onto a cell the caller asks for).
+    if must_end and must_end(cur):
         return route, counts, tele
     from collections import deque
     prev = {cur: None}
@@ -147,7 +157,7 @@ def walk(rng, p, region, start, must_end=None):
             c = counts.get(n, 0)
             if tele and n in tele:
                 continue
-            if c >= 3 and n != cur:
+            if (must_end(n) and c == 0) if must_end else (c >= 3 and n != cur):
                 prev[n] = (x, d)
                 goal = n
                 q.clear()
@@ -196,7 +206,11 @@ def layout(route, counts, tele, start, rng, p):
         dirs = {d for _, d in ms}
         vertical = dirs <= {"U", "D"}
         horizontal = dirs <= {"L", "R"}
-        if (vertical or horizontal) and rng.random() < p.rails and grid[cell] != "o":
+        if p.railkind == "v":
+            horizontal = False
+        elif p.railkind == "h":
+            vertical = False
+        if (vertical or horizontal) and rng.random() < p.rails:
             grid[cell] = "|" if vertical else "-"
             continue
         outs = {d for k, d in ms if k == "out"}
@@ -254,14 +268,23 @@ def propose(rng, p):
     return layout(route, counts, tele, start, rng, p)
 
 
+def centred(grid):
+    xs = [c[0] for c in grid]
+    ys = [c[1] for c in grid]
+    dx = (W - (max(xs) - min(xs) + 1)) // 2 + 1 - min(xs)
+    dy = (H - (max(ys) - min(ys) + 1)) // 2 + 1 - min(ys)
+    return {(x + dx, y + dy): g for (x, y), g in grid.items()}
+
+
 def to_text(grid, name):
+    grid = centred(grid)
     lines = ["# " + name]
     for y in range(1, H + 1):
         lines.append("".join(grid.get((x, y), ".") for x in range(1, W + 1)))
     return "\n".join(lines) + "\n"
 
 
-def solve(solver, text, limit=3.0):
+def solve(solver, text, limit=1.5):
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
         f.write(text)
         path = f.name
@@ -286,7 +309,7 @@ def best_for_slot(solver, name, p, base_seed):
             continue
         text = to_text(grid, name)
         stats = solve(solver, text)
-        if not stats or stats["secs"] > 1.5:
+        if not stats or stats["secs"] > 1.2:
             continue
         score = abs((stats["nodes"] + 1) / (p.target + 1) - 1)
         if best is None or score < best[0]:

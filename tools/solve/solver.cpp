@@ -151,14 +151,21 @@ Key state_key(const Search& s)
 // the held direction or DIR_NONE.
 Outcome play_frame(const Search& s, int frame, int request, bool* refused = nullptr)
 {
+    // Tread counts only rise when a step starts or a slide ends; in the
+    // frames between, the tile pass has nothing to do and is skipped.
+    bool treads_changed = false;
     if (hero.moving != DIR_NONE) {
         advance_move();
-    } else if (request == DIR_NONE || !try_move(request)) {
+        treads_changed = hero.step_frame == 0;
+    } else if (request != DIR_NONE && try_move(request)) {
+        treads_changed = true;
+    } else {
         if (refused)
             *refused = request != DIR_NONE;
         idle_tick();
     }
-    update_cells();
+    if (treads_changed)
+        update_cells();
     if (field_cell(hero.hero_col, hero.hero_row).state == EMPTY && hero.moving == DIR_NONE)
         return OUT_FELL;
     if (summary.tiles_left == 0 && hero.moving == DIR_NONE)

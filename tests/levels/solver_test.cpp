@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/level_text.h"
+#include "solver.h"
+
+namespace {
+
+SolveResult solve_text(const std::string& text, bool prune = true)
+{
+    LevelText level;
+    std::string error;
+    EXPECT_TRUE(level_from_text(text, level, error)) << error;
+    SolveOptions options;
+    options.time_limit_s = 20;
+    options.prune = prune;
+    return solve_level(level.vrl.data(), (int)level.vrl.size(), options);
+}
+
+struct Case {
+    const char* what;
+    const char* text;
+    SolveStatus want;
+};
+
+// Small fields whose answer is known by hand. The pruned search and the
+// plain one must both give it.
+const Case CASES[] = {
+    {"a ring home to the start", "# r\n.ooo\n.S.o\n.ooo\n", SOLVE_FOUND},
+    {"the last tile has no ground to step off onto", "# r\n.Soo\n", SOLVE_UNSOLVABLE},
+    {"a spur off a single tile shuts the hero in", "# r\n.ooo\n.S.oo\n.ooo\n", SOLVE_UNSOLVABLE},
+    {"a spur off solid ground is fine", "# r\n.So#o\n", SOLVE_FOUND},
+    {"a double tile needs a second visit", "# r\n.oOo\n.S.o\n.ooo\n..O\n", SOLVE_UNSOLVABLE},
+    {"a double tile on a dead end next to solid ground", "# r\n.ooo\n.S#O\n.ooo\n", SOLVE_FOUND},
+    {"two parts beyond one single tile", "# r\n.o.o\n.oooo\n..S\n", SOLVE_UNSOLVABLE},
+    {"a double tile between two parts", "# r\n...#\n.oOoo\n..S.#\n", SOLVE_FOUND},
+    {"a vertical rail refuses a sideways step", "# r\n.So|o\n", SOLVE_UNSOLVABLE},
+    {"a horizontal rail carries sideways", "# r\n.So-o#\n", SOLVE_FOUND},
+    {"an arrow pushes onto a fragile tile", "# r\n.S>o\n...#\n", SOLVE_FOUND},
+    {"an arrow pushes into a hole", "# r\n.S>.o#\n", SOLVE_UNSOLVABLE},
+    {"a teleport reaches a far island", "# r\n.ST...To\n.......#\n", SOLVE_FOUND},
+    {"only solid ground", "# r\n.S##\n", SOLVE_FOUND},
+};
+
+TEST(Solver, KnownAnswersWithAndWithoutCuts)
+{
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(solve_text(c.text).status, c.want);
+        EXPECT_EQ(solve_text(c.text, false).status, c.want);
+    }
+}
+
+TEST(Solver, CountsFramesLikeTheLevelLoop)
+{
+    // Four steps of six frames; the last one completes the level in its
+    // sixth frame.
+    SolveResult r = solve_text("# r\n.oo\n.So\n");
+    ASSERT_EQ(r.status, SOLVE_FOUND);
+    EXPECT_EQ(r.moves.size(), 4u);
+    EXPECT_EQ(r.frames, 24);
+    ASSERT_EQ(r.held.size(), 24u);
+    for (int f = 0; f < 24; f++)
+        EXPECT_EQ(r.held[f] != 0, f % 6 == 0) << "frame " << f;
+    EXPECT_EQ(r.seconds_left, 20 - 1);
+
+    // A push adds five frames to the step onto the arrow.
+    SolveResult pushed = solve_text("# r\n.S>o\n...#\n");
+    ASSERT_EQ(pushed.status, SOLVE_FOUND);
+    EXPECT_EQ(pushed.moves.size(), 2u);
+    EXPECT_EQ(pushed.frames, 6 + 5 + 6);
+}
+
+TEST(Solver, RunsOutOfTimeOnLongWalksOverSolidGround)
+{
+    // Twenty seconds are 600 frames, a hundred steps; the one tile lies
+    // at the end of a solid serpentine more than a hundred steps long.
+    SolveResult near = solve_text("# r\n.S###o#\n");
+    EXPECT_EQ(near.status, SOLVE_FOUND);
+
+    std::string maze = "# r\n";
+    const char* rows[] = {
+        "S###################", "...................#", "####################",
+        "#...................", "####################", "...................#",
+        "####################", "#...................", "###################o",
+    };
+    for (const char* row : rows)
+        maze += std::string(row) + "\n";
+    SolveResult r = solve_text(maze);
+    EXPECT_EQ(r.status, SOLVE_UNSOLVABLE);
+}
+
+TEST(Solver, RejectsMalformedLevels)
+{
+    const Case bad[] = {
+        {"no start", "# r\n.ooo\n", SOLVE_BAD_LEVEL},
+        {"two starts", "# r\n.SooS\n", SOLVE_BAD_LEVEL},
+        {"one teleport end", "# r\n.SoTo#\n", SOLVE_BAD_LEVEL},
+        {"three teleport ends", "# r\n.SoT#T#T\n", SOLVE_BAD_LEVEL},
+        {"arrows facing each other", "# r\n.So><o#\n", SOLVE_BAD_LEVEL},
+        {"a ring of arrows", "# r\n.S>v\n..^<\n", SOLVE_BAD_LEVEL},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.what);
+        SolveResult r = solve_text(c.text);
+        EXPECT_EQ(r.status, c.want);
+        EXPECT_FALSE(r.message.empty());
+    }
+}
+
+TEST(Solver, RouteAsSimulationInput)
+{
+    EXPECT_EQ(held_to_json({8, 0, 2}), "{\"frames\":[{\"held\":8},{\"held\":0},{\"held\":2}]}");
+    EXPECT_EQ(held_to_json({}), "{\"frames\":[]}");
+}
+
+} // namespace

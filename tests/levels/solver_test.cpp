@@ -72,6 +72,21 @@ TEST(Solver, CountsFramesLikeTheLevelLoop)
     EXPECT_EQ(pushed.frames, 6 + 5 + 6);
 }
 
+TEST(Solver, WaitsOnADoubleReachedByTeleport)
+{
+    // The double is a teleport end: arriving by teleport leaves its tread
+    // count at 0, so only standing on it until it gives way turns it into
+    // a single that two more visits can break.
+    const char* level = "# r\n.oooo\n.o..o\n.S..T#\n\n......o2o#\n";
+    SolveResult r = solve_text(level);
+    ASSERT_EQ(r.status, SOLVE_FOUND);
+    int waits = 0;
+    for (int move : r.moves)
+        waits += move == 0;
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(solve_text(level, false).status, SOLVE_FOUND);
+}
+
 TEST(Solver, RunsOutOfTimeOnLongWalksOverSolidGround)
 {
     // Twenty seconds are 600 frames, a hundred steps; the one tile lies

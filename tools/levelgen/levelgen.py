@@ -13,7 +13,8 @@ The plan lists one slot per line:
   set/NNN  name words | key=value ...
 keys: length, box (WxH), doubles (0..1), solids (0..1), compact (0..1),
 rails (0..1), railkind (v, h or both), arrows (0..1), teleport (0/1), mirror (h, v or none),
-target (search nodes wanted), tries (seeds to look at).
+target (search nodes wanted), tries (seeds to look at), mintiles (fewest
+breakable tiles accepted), seed (another series of proposals).
 """
 import argparse
 import os
@@ -42,6 +43,8 @@ class Params:
         self.mirror = "none"
         self.target = 100
         self.tries = 40
+        self.mintiles = 0
+        self.seed = 0
         for k, v in kw.items():
             setattr(self, k, v)
 
@@ -53,7 +56,7 @@ def parse_params(text):
         if k == "box":
             w, h = v.split("x")
             p.box = (int(w), int(h))
-        elif k in ("length", "teleport", "target", "tries"):
+        elif k in ("length", "teleport", "target", "tries", "mintiles", "seed"):
             setattr(p, k, int(v))
         elif k in ("mirror", "railkind"):
             setattr(p, k, v)
@@ -309,7 +312,7 @@ def best_for_slot(solver, name, p, base_seed):
             continue
         text = to_text(grid, name)
         stats = solve(solver, text)
-        if not stats or stats["secs"] > 1.2:
+        if not stats or stats["secs"] > 1.2 or stats["tiles"] < p.mintiles:
             continue
         score = abs((stats["nodes"] + 1) / (p.target + 1) - 1)
         if best is None or score < best[0]:
@@ -332,9 +335,11 @@ def main():
         name, params = [s.strip() for s in rest.split("|")]
         if args.only and not slot.startswith(args.only):
             continue
+        if params.startswith("drawn by hand"):
+            continue
         p = parse_params(params)
         number = int(slot.split("/")[1])
-        seed = number + (1000 if slot.startswith("classic") else 0)
+        seed = number + (1000 if slot.startswith("classic") else 0) + 7919 * p.seed
         best = best_for_slot(args.solver, name, p, seed)
         if not best:
             print(slot, "no proposal solved", file=sys.stderr)

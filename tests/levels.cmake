@@ -1,0 +1,28 @@
+# The level gate: every shipped level is solved and its route replayed
+# through the real level loop by vorp-sim, one test per level so a failing
+# level is named; plus a check that both sets are complete.
+if(TARGET test_levels)
+  target_link_libraries(test_levels PRIVATE vorp_solver)
+  add_dependencies(test_levels vorp-solve vorp-sim)
+endif()
+
+function(vorp_level_gate set_name prefix last)
+  file(GLOB set_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/levels/${set_name}/*.txt)
+  list(LENGTH set_sources count)
+  add_test(NAME levels.${set_name}.count
+    COMMAND sh -c "echo '${set_name}: ${count} levels, ${last} wanted'; test ${count} -eq ${last}")
+  foreach(source ${set_sources})
+    get_filename_component(stem ${source} NAME_WE)
+    math(EXPR number "${stem}")
+    add_test(NAME levels.${set_name}.${stem}
+      COMMAND sh ${CMAKE_SOURCE_DIR}/tests/levels/replay_level.sh ${CMAKE_BINARY_DIR}
+        ${CMAKE_BINARY_DIR}/gen/maps/${prefix}${stem}.vrl ${number} ${last})
+    set_tests_properties(levels.${set_name}.${stem} PROPERTIES
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+      TIMEOUT 120)
+  endforeach()
+endfunction()
+
+vorp_level_gate(normal vorp- 48)
+vorp_level_gate(classic lev 32)

@@ -1,4 +1,4 @@
-// vorp-solve LEVEL.vrl|LEVEL.txt [--time-limit S] [--clock sim|worst]
+// vorp-solve LEVEL.vrl|LEVEL.txt [--time-limit S] [--clock sim|worst] [--no-prune]
 // Finds a route through the level and prints it as input for vorp-sim on
 // standard output, with figures on standard error. Exit status 0 solved,
 // 1 proven unsolvable, 2 unreadable or malformed level, 3 gave up.
@@ -32,7 +32,7 @@ int main(int argc, char** argv)
         }
     }
     if (!path) {
-        fprintf(stderr, "usage: vorp-solve LEVEL.vrl [--time-limit SECONDS] [--clock sim|worst]\n");
+        fprintf(stderr, "usage: vorp-solve LEVEL.vrl|LEVEL.txt [--time-limit SECONDS] [--clock sim|worst] [--no-prune]\n");
         return 2;
     }
     std::ifstream in(path, std::ios::binary);

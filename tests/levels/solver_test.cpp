@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "game/level_text.h"
@@ -50,6 +51,37 @@ TEST(Solver, KnownAnswersWithAndWithoutCuts)
         EXPECT_EQ(solve_text(c.text).status, c.want);
         EXPECT_EQ(solve_text(c.text, false).status, c.want);
     }
+}
+
+TEST(Solver, CutsAgreeWithThePlainSearchOnRandomFields)
+{
+    // The cuts claim that whole branches cannot succeed; on small random
+    // fields of every tile kind the plain search checks each such claim.
+    std::mt19937 random(7);
+    const std::string kinds = "oooooOO##|-^v<>..";
+    int decided = 0;
+    for (int round = 0; round < 400; round++) {
+        int width = 3 + (int)(random() % 3), height = 3 + (int)(random() % 2);
+        std::string grid[5];
+        for (int row = 0; row < height; row++)
+            for (int col = 0; col < width; col++)
+                grid[row] += kinds[random() % kinds.size()];
+        grid[random() % height][random() % width] = 'S';
+        if (random() % 3 == 0) {
+            grid[0][width - 1] = grid[0][width - 1] == 'S' ? 'S' : 'T';
+            grid[height - 1][0] = grid[height - 1][0] == 'S' ? 'S' : 'T';
+        }
+        std::string text = "# r\n";
+        for (int row = 0; row < height; row++)
+            text += "." + grid[row] + "\n";
+        SolveResult cut = solve_text(text);
+        SolveResult plain = solve_text(text, false);
+        if (cut.status == SOLVE_BAD_LEVEL || plain.status == SOLVE_UNKNOWN)
+            continue;
+        decided++;
+        EXPECT_EQ(cut.status, plain.status) << text;
+    }
+    EXPECT_GT(decided, 300);
 }
 
 TEST(Solver, CountsFramesLikeTheLevelLoop)

@@ -219,7 +219,7 @@ void shoot_level(int level, int classic, const char* play_name, const char* star
 // The in-level screens over a field that has been played on.
 void shoot_level_screens()
 {
-    prepare_level(9, 0);
+    prepare_level(20, 0);
     Walk walk;
     walk_begin(walk);
     for (int i = 0; i < 40; i++)
@@ -228,7 +228,7 @@ void shoot_level_screens()
     shoot(save_at(3, "time-up"), [] { level_screen(TIME_UP); });
 
     // Done: every breakable tile gone, the hero back on his start.
-    prepare_level(9, 0);
+    prepare_level(20, 0);
     for (int col = 1; col <= LEVEL_COLS; col++)
         for (int row = 1; row <= LEVEL_ROWS; row++) {
             Cell& c = field_cell(col, row);
@@ -243,11 +243,11 @@ void shoot_level_screens()
     prepare_level(48, 0);
     shoot(save_at(3, "ending"), [] { level_screen(LEVEL_DONE); });
 
-    prepare_level(9, 0);
+    prepare_level(20, 0);
     game.lives = 0;
     shoot(save_at(3, "continue"), [] { level_screen(CONTINUE); });
 
-    prepare_level(9, 0);
+    prepare_level(20, 0);
     shoot(save_at(3, "pause"), [] { pause_menu(); });
 
     prepare_level(12, 0);
@@ -328,9 +328,9 @@ int shoot_all_screens(const std::string& dir)
     headless_set_frame_hook(on_poll, nullptr);
 
     shoot_front_end();
-    shoot_level(5, 0, "play-tiles-1", "level-start", "fell");
+    shoot_level(23, 0, "play-tiles-1", "level-start", "fell");
     shoot_level(30, 0, "play-tiles-2", nullptr, nullptr);
-    shoot_level(5, 1, "play-classic", nullptr, nullptr);
+    shoot_level(20, 1, "play-classic", nullptr, nullptr);
     shoot_level_screens();
 
     headless_set_frame_hook(nullptr, nullptr);

@@ -128,15 +128,16 @@ TEST_F(PasswordScreen, KeysTypedRightAfterAStepAreLost)
 TEST_F(PasswordScreen, UpAndDownWrapAndDoNothingAfterTheLastLetter)
 {
     // UP on A gives Z; cursor to place 4, where UP/DOWN are idle; back to
-    // place 3 and "P" typed: ZAAP, level 2.
+    // place 1 and "AFE" typed: ZAFE, level 45.
+    ASSERT_STREQ(password_table[44], "ZAFE");
     script.hold(1, SDLK_UP, 1)
         .hold(10, SDLK_RIGHT, 19)   // steps on 10, 16, 22, 28: place 4
         .hold(30, SDLK_DOWN, 12)
-        .hold(45, SDLK_LEFT, 1)
-        .type(52, "p")
-        .press(53, SDLK_RETURN);
+        .hold(45, SDLK_LEFT, 13)    // steps on 45, 51, 57: place 1
+        .type(64, "afe")            // one letter a frame: 64, 65, 66
+        .press(67, SDLK_RETURN);
     password_screen();
-    EXPECT_EQ(game.level, 2);
+    EXPECT_EQ(game.level, 45);
 }
 
 TEST_F(PasswordScreen, MouseSelectsStepsAndSubmits)

@@ -2,11 +2,13 @@
 // the drawing code relies on, keyed where it blits with the magenta key,
 // and drawn the same way on every build.
 #include "data/archive.h"
+#include "game/field_draw.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -160,6 +162,81 @@ TEST_F(ArtArchive, TileSheetsAreOpaqueWhereTilesAreDrawnAndKeyedInTheEffectRows)
             EXPECT_LT(keyed, 256) << "crumble frame " << f;
         }
     }
+}
+
+struct MeanColour {
+    double r = 0, g = 0, b = 0;
+};
+
+MeanColour mean_colour(SDL_Surface* s, int x0, int y0, int w, int h)
+{
+    MeanColour m;
+    for (int y = y0; y < y0 + h; y++)
+        for (int x = x0; x < x0 + w; x++) {
+            Uint32 c = rgb_at(s, x, y);
+            m.r += c >> 16;
+            m.g += c >> 8 & 0xFF;
+            m.b += c & 0xFF;
+        }
+    double n = w * h;
+    return {m.r / n, m.g / n, m.b / n};
+}
+
+double colour_distance(MeanColour a, MeanColour b)
+{
+    return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+}
+
+TEST_F(ArtArchive, SturdyTilesStandOutFromPlainTilesAndFromTheHolesOfTheirLevels)
+{
+    // A sturdy tile that takes on the colour of a level's background reads
+    // as a hole, and the player walks around floor he could use.
+    constexpr double CLEARLY_APART = 48;
+    struct Sheet {
+        const char* name;
+        int first_level, last_level;
+    };
+    const Sheet sheets[] = {{"vorp-tiles-1.bmp", 1, 24}, {"vorp-tiles-2.bmp", 25, 48}, {"vorp-tiles-0.bmp", 1, 32}};
+    Decoded textures{load_entry("vorp-texturen.bmp")};
+    ASSERT_NE(textures.surface, nullptr);
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        Decoded tiles{load_entry(sheet.name)};
+        ASSERT_NE(tiles.surface, nullptr);
+        MeanColour sturdy = mean_colour(tiles.surface, 16, 0, 16, 16);
+        EXPECT_GT(colour_distance(sturdy, mean_colour(tiles.surface, 0, 0, 16, 16)), CLEARLY_APART);
+        for (int level = sheet.first_level; level <= sheet.last_level; level++) {
+            MeanColour hole = mean_colour(textures.surface, background_column(level) * 16, 0, 16, 64);
+            EXPECT_GT(colour_distance(sturdy, hole), CLEARLY_APART) << "level " << level;
+        }
+    }
+}
+
+TEST_F(ArtArchive, MenuTextAtTheLeftEdgeHasNoFrameLineUnderIt)
+{
+    // The pause menu and the continue question write from x = 2 into the
+    // bottom panel; a vertical line there would cut through every word.
+    struct Panel {
+        const char* name;
+        int top, bottom;
+    };
+    for (const char* suffix : {"", "2", "3"})
+        for (Panel p : {Panel{"vorp-paused", 204, 232}, Panel{"vorp-gameover", 192, 224}}) {
+            std::string name = std::string(p.name) + suffix + ".bmp";
+            SCOPED_TRACE(name);
+            Decoded d{load_entry(name)};
+            ASSERT_NE(d.surface, nullptr);
+            // A line is a column of one colour found in neither neighbour;
+            // the panel's dither may leave plain columns, but of its own colours.
+            for (int x = 1; x < 12; x++) {
+                Uint32 colour = rgb_at(d.surface, x, p.top);
+                bool line = true;
+                for (int y = p.top; y < p.bottom && line; y++)
+                    line = rgb_at(d.surface, x, y) == colour && rgb_at(d.surface, x - 1, y) != colour &&
+                           rgb_at(d.surface, x + 1, y) != colour;
+                EXPECT_FALSE(line) << "a line runs down column " << x;
+            }
+        }
 }
 
 TEST_F(ArtArchive, TopBarShowsTheStripOnlyLeftOfTheScore)

@@ -23,10 +23,10 @@ using Picture = std::pair<std::string, Canvas>;
 std::vector<Picture> make_all(const ArtParams& params)
 {
     std::vector<Picture> all;
-    Canvas tiles1 = make_tile_sheet(params, "tiles1");
-    Canvas tiles2 = make_tile_sheet(params, "tiles2");
-    Canvas tiles0 = make_tile_sheet(params, "tiles0");
     Canvas hero = make_hero();
+    Canvas tiles1 = make_tile_sheet(params, "tiles1", hero);
+    Canvas tiles2 = make_tile_sheet(params, "tiles2", hero);
+    Canvas tiles0 = make_tile_sheet(params, "tiles0", hero);
     all.push_back({"icon.bmp", make_icon()});
     all.push_back({"vorp-tiles-1.bmp", tiles1});
     all.push_back({"vorp-tiles-2.bmp", tiles2});

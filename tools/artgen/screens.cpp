@@ -149,7 +149,7 @@ void frame_bar(Canvas& c, const Theme& t, int x0, int x1, int y)
 }
 
 // The calm area under the scenes where menus and text are drawn: nearly
-// flat, darker at the sides, with a thin frame line.
+// flat, darker at the sides, with a thin frame line on its outer edge.
 void calm_panel(Canvas& c, const Theme& t, int x0, int y0, int x1, int y1)
 {
     for (int y = y0; y <= y1; y++)
@@ -160,9 +160,11 @@ void calm_panel(Canvas& c, const Theme& t, int x0, int y0, int x1, int y1)
                                           t.panel_low);
             put_px(c, x, y, colour);
         }
-    vline(c, x0 + 3, y0 + 2, y1 - 3, t.panel_line);
-    vline(c, x1 - 3, y0 + 2, y1 - 3, t.panel_line);
-    hline(c, x0 + 3, x1 - 3, y1 - 3, t.panel_line);
+    // The frame hugs the outermost pixels: the game writes menu words from
+    // x = 2, and a line further in would run through their first letters.
+    vline(c, x0, y0 + 2, y1, t.panel_line);
+    vline(c, x1, y0 + 2, y1, t.panel_line);
+    hline(c, x0, x1, y1, t.panel_line);
 }
 
 // A small dark box with a bevel, for text drawn at fixed places.

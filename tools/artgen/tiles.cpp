@@ -96,17 +96,29 @@ Canvas single_tile(const Look& l)
     return c;
 }
 
+// The sturdy tile: a raised top layer on a dark base, ringed in ink on all
+// four sides so it stands out from the background of any level and never
+// passes for a hole or for the flat, fissured plain tile.
 Canvas double_tile(const Look& l, int glint_frame)
 {
-    Canvas c = plate(l.dbl, l.ink, 1);
-    // An inset second layer: a raised panel on top of the base.
-    frame_rect(c, 3, 3, 10, 10, l.dbl.dark);
-    hline(c, 3, 11, 3, l.dbl.light);
-    vline(c, 3, 3, 11, l.dbl.light);
-    fill_rect(c, 4, 4, 8, 8, l.dbl.mid);
+    Canvas c = make_canvas(16, 16, l.ink);
+    for (int y = 1; y < 15; y++)
+        for (int x = 1; x < 15; x++)
+            put_px(c, x, y, dither_pick(x, y, 10, l.dbl.low, l.dbl.dark));
+    hline(c, 1, 14, 1, l.dbl.mid);
+    vline(c, 1, 1, 14, l.dbl.mid);
+    // The top layer, casting an ink shadow to the lower right.
+    hline(c, 4, 13, 13, l.ink);
+    vline(c, 13, 4, 13, l.ink);
+    fill_rect(c, 3, 3, 10, 10, l.dbl.mid);
+    hline(c, 3, 12, 3, l.dbl.light);
+    vline(c, 3, 3, 12, l.dbl.light);
+    hline(c, 4, 12, 12, l.dbl.low);
+    vline(c, 12, 4, 12, l.dbl.low);
     add_surface(c, l, l.dbl, 4, 11);
-    for (int y = 0; y < 15; y++)
-        for (int x = 0; x < 15; x++) {
+    put_px(c, 4, 4, l.glint);
+    for (int y = 1; y < 15; y++)
+        for (int x = 1; x < 15; x++) {
             // A diagonal glint crossing the tile, one position per frame.
             if (glint_frame < 0)
                 continue;
@@ -231,54 +243,77 @@ Canvas teleport_tile(const Look& l, int frame)
     return c;
 }
 
-// One flying chip of a tile.
-void chip(Canvas& c, int x, int y, int size, const Ramp& r, uint32_t ink)
+// One shard of the sturdy tile's top layer: a lit square in ink.
+void shard(Canvas& c, int x, int y, int size, const Ramp& r, uint32_t ink)
 {
     if (size <= 0)
         return;
     fill_rect(c, x - 1, y - 1, size + 2, size + 2, ink);
     fill_rect(c, x, y, size, size, r.mid);
-    put_px(c, x, y, r.light);
+    if (size > 1) {
+        hline(c, x, x + size - 1, y, r.light);
+        vline(c, x, y, y + size - 1, r.light);
+    }
 }
 
-// Nine frames: the tile's top layer bursts into chips that fly out and
-// drop, with a puff of dust. Drawn over a tile (crack) or over the hole
-// where the hero was (fall).
-Canvas burst_frame(const Look& l, int f)
+// Crack lines from the middle out to `reach` pixels, thinned by `level` of 16.
+void crack_star(Canvas& c, const Look& l, int reach, int level)
+{
+    static const int rays[6][2] = {{2, -1}, {1, 2}, {-2, 1}, {-1, -2}, {2, 1}, {-1, 2}};
+    for (const auto& d : rays)
+        for (int i = 0; i <= reach; i++) {
+            int x = 7 + d[0] * i / 2, y = 7 + d[1] * i / 2;
+            if (dither_on(x, y, level))
+                put_px(c, x, y, i < 2 ? l.glint : l.crack);
+        }
+}
+
+// Nine frames over the spot where a tile gives way. Frames 0-7 play over a
+// sturdy tile that has just lost its top layer: the layer cracks, bursts
+// into four shards that tumble down and shrink into the depth, and the dust
+// settles on the plain tile left behind. The fall shows the same frames
+// where the hero stood, then stays on frame 8: the hero himself, shrunk
+// by the depth he has fallen, in a last puff of dust.
+Canvas break_frame(const Look& l, const Canvas& hero, int f)
 {
     Canvas c = make_canvas(16, 16, KEY);
-    if (f == 0) {
-        for (int i = 0; i < 7; i++) {
-            put_px(c, 7 + i, 7 - i / 2, l.crack);
-            put_px(c, 7 - i, 7 + i / 2, l.crack);
-            put_px(c, 7 - i / 2, 7 - i, l.crack);
-            put_px(c, 8 + i / 2, 8 + i, l.crack);
-        }
-        fill_rect(c, 6, 6, 3, 3, l.glint);
+    if (f == 8) {
+        Canvas small = make_canvas(11, 11, KEY);
+        for (int y = 0; y < 11; y++)
+            for (int x = 0; x < 11; x++)
+                put_px(small, x, y, get_px(hero, x * 16 / 11, y * 16 / 11));
+        stamp(c, small, 3, 4);
+        // A ring of dust around him and the last specks of the tile.
+        static const int puff[][2] = {{1, 6}, {2, 12}, {4, 15}, {14, 6}, {13, 12}, {11, 15}, {0, 9}, {15, 10},
+                                      {3, 2}, {12, 2}, {7, 1}};
+        for (const auto& p : puff)
+            put_px(c, p[0], p[1], l.spark);
+        put_px(c, 1, 14, l.dbl.mid);
+        put_px(c, 14, 14, l.dbl.mid);
         return c;
     }
-    // Dust: six puffs drifting outwards and thinning out.
-    static const int dirs[6][2] = {{8, 0}, {4, -7}, {-4, -7}, {-8, 0}, {-4, 7}, {4, 7}};
+    // The quarters of the top layer burst apart, then shrink towards the
+    // middle as they drop away from the eye into the depth.
+    static const int size[8] = {5, 5, 4, 4, 3, 2, 2, 1};
+    static const int dirs[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     for (const auto& d : dirs) {
-        int px = 7 + d[0] * (1 + f) / 8, py = 8 + d[1] * (1 + f) / 8;
-        int r = f < 4 ? 1 : 0;
-        for (int y = py - r; y <= py + r + 1; y++)
-            for (int x = px - r; x <= px + r + 1; x++)
-                if (dither_on(x, y, 16 - f * 2))
+        int apart = f < 2 ? f : 2;
+        int cx = 8 + d[0] * (3 + apart), cy = 8 + d[1] * (3 + apart);
+        if (f > 2) {
+            cx += (8 - cx) * (f - 2) / 6;
+            cy += (10 - cy) * (f - 2) / 6;
+        }
+        shard(c, cx - size[f] / 2, cy - size[f] / 2, size[f], l.dbl, l.ink);
+    }
+    if (f < 3)
+        crack_star(c, l, 4 + f * 4, 16);
+    // Dust rising where the layer broke off, thinning out as it settles.
+    if (f >= 2) {
+        int level = 12 - (f - 2) * 2;
+        for (int y = 9; y < 15; y++)
+            for (int x = 2 + (y - 9) / 2; x < 14 - (y - 9) / 2; x++)
+                if ((x + y * 3) % 5 == 0 && dither_on(x, y, level) && get_px(c, x, y) == KEY)
                     put_px(c, x, y, l.spark);
-    }
-    static const int chips[5][4] = {{-3, -2, 2, 0}, {3, -3, 2, 0}, {-2, 1, 2, 1}, {2, 2, 2, 1}, {0, -4, 1, 0}};
-    for (const auto& ch : chips) {
-        int x = 7 + ch[0] * f / 2;
-        int y = 7 + ch[1] * f / 2 + f * f / 6;
-        int size = ch[2] - (f > 5 ? 1 : 0) + (f < 3 ? ch[3] : 0);
-        if (y < 15 && f < 8)
-            chip(c, x, y, size, ch[3] ? l.dbl : l.single, l.ink);
-    }
-    if (f == 8) {
-        put_px(c, 3, 12, l.spark);
-        put_px(c, 12, 13, l.spark);
-        put_px(c, 8, 14, l.spark);
     }
     return c;
 }
@@ -309,7 +344,7 @@ Canvas crumble_frame(const Look& l, int f)
 
 }  // namespace
 
-Canvas make_tile_sheet(const ArtParams& params, const std::string& look_name)
+Canvas make_tile_sheet(const ArtParams& params, const std::string& look_name, const Canvas& hero)
 {
     Look l = look_of(params, look_name);
     Canvas sheet = make_canvas(144, 64, KEY);
@@ -326,7 +361,7 @@ Canvas make_tile_sheet(const ArtParams& params, const std::string& look_name)
     for (int f = 0; f < 4; f++)
         paste(sheet, teleport_tile(l, f), 80 + 16 * f, 16);
     for (int f = 0; f < 9; f++)
-        paste(sheet, burst_frame(l, f), 16 * f, 32);
+        paste(sheet, break_frame(l, hero, f), 16 * f, 32);
     for (int f = 0; f < 4; f++)
         paste(sheet, crumble_frame(l, f), 16 * f, 48);
     return sheet;

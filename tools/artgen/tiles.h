@@ -3,5 +3,6 @@
 #include "canvas.h"
 #include "params.h"
 
-// `look` names a [section] of themes.txt: tiles1, tiles2 or tiles0.
-Canvas make_tile_sheet(const ArtParams& params, const std::string& look);
+// `look` names a [section] of themes.txt: tiles1, tiles2 or tiles0; `hero`
+// is the hero's row of facings, for the end of the fall.
+Canvas make_tile_sheet(const ArtParams& params, const std::string& look, const Canvas& hero);

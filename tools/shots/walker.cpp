@@ -139,7 +139,9 @@ WalkEvent walk_step(Walk& walk, bool then_fall)
 {
     if (ending_seen) {
         release_keys();
-        return ++walk.end_polls == 3 ? WALK_SHOW_END : WALK_GOING;
+        // Late enough that the fall has reached its last frame and "PRESS A
+        // BUTTON" is blinking on again: what the player actually looks at.
+        return ++walk.end_polls == 20 ? WALK_SHOW_END : WALK_GOING;
     }
     if (!walk.shown_play && walk.steps >= walk.wanted - 2 && crack_showing()) {
         walk.shown_play = true;

@@ -13,6 +13,9 @@ add_test(NAME vorp_sim_missing_level
 add_test(NAME vorp_sim_bad_input
          COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vorp-sim>
                  "-DARGS=${sim_dir}/route.txt;${sim_dir}/bad_mouse.json" -DSTATUS=2 -P ${sim_script})
-set_tests_properties(vorp_sim_trace vorp_sim_missing_level vorp_sim_bad_input PROPERTIES
+add_test(NAME vorp_sim_huge_number
+         COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vorp-sim>
+                 "-DARGS=${sim_dir}/route.txt;${sim_dir}/huge_number.json" -DSTATUS=2 -P ${sim_script})
+set_tests_properties(vorp_sim_trace vorp_sim_missing_level vorp_sim_bad_input vorp_sim_huge_number PROPERTIES
                      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")

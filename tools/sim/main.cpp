@@ -106,7 +106,10 @@ bool parse_int(const char* text, long min, long max, int& out)
 
 bool json_int(const JsonValue& v, double min, double max, long long& out)
 {
-    if (v.kind != JSON_NUMBER || v.number != (double)(long long)v.number || v.number < min || v.number > max)
+    // Range first: converting a huge, infinite or NaN number to an integer is
+    // undefined, and a hand-written input may hold any of them.
+    if (v.kind != JSON_NUMBER || !(v.number >= min && v.number <= max) ||
+        v.number != (double)(long long)v.number)
         return false;
     out = (long long)v.number;
     return true;

@@ -1,6 +1,8 @@
 // The text form of a level, as kept in assets/levels and used by tests.
 //
-//   # Name of the level           first line: the level's name (optional)
+//   # Name of the level           first line: the level's name (optional;
+//                                 so write holes as '.', not blanks, after
+//                                 a solid tile at the start of the first row)
 //   ; any comment                 ignored
 //   then up to 12 rows of up to 20 cells, one character each:
 //

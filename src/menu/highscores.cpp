@@ -5,6 +5,7 @@
 #include "audio/audio.h"
 #include "data/highscore.h"
 #include "frame/game_state.h"
+#include "menu/letter_field.h"
 #include "menu/main_menu.h"
 #include "video/display.h"
 #include "video/input.h"
@@ -26,10 +27,9 @@ constexpr int AFTER_LAST = NAME_LENGTH;
 constexpr int LETTER_COUNT = (int)sizeof name_letters - 1;
 constexpr int REPEAT_FRAMES = 5;
 constexpr uint32_t SHOW_MS = 30000;
-// The name as the mouse sees it: 15-pixel columns over the name and the
-// cursor row below it.
-constexpr int FIELD_LEFT = 115, FIELD_RIGHT = 205, FIELD_TOP = 208, FIELD_BOTTOM = 239;
-constexpr int COLUMN_WIDTH = 15;
+// The name as the mouse sees it: columns over the name and the cursor row
+// below it.
+constexpr FieldArea NAME_ROW = {115, 205, 208, 239};
 
 // Index of `c` in name_letters, or -1.
 int letter_index(char c)
@@ -57,13 +57,6 @@ void give_default_name_if_blank(char* name)
         highscore_set_name(name, default_names[rand() % DEFAULT_NAME_COUNT]);
 }
 
-void remove_char(char* name, int from)
-{
-    for (int i = from; i < NAME_LENGTH - 1; i++)
-        name[i] = name[i + 1];
-    name[NAME_LENGTH - 1] = ' ';
-}
-
 // Typing and deleting work whatever the repeat delay says.
 void type_or_delete(NameEntry& e)
 {
@@ -75,17 +68,8 @@ void type_or_delete(NameEntry& e)
             return;
         }
     }
-    if (key == SDLK_BACKSPACE || key == SDLK_DELETE) {
-        if (e.cursor == AFTER_LAST) {
-            e.name[NAME_LENGTH - 1] = ' ';
-            e.cursor = NAME_LENGTH - 1;
-        } else if (e.cursor > 0) {
-            remove_char(e.name, e.cursor - 1);
-            e.cursor--;
-        } else {
-            remove_char(e.name, 0);
-        }
-    }
+    if (key == SDLK_BACKSPACE || key == SDLK_DELETE)
+        delete_at_cursor(e.name, NAME_LENGTH, e.cursor);
 }
 
 void step_letter(char& c, int direction)
@@ -180,19 +164,11 @@ void highscore_name_entry(int index)
         int flags = poll_events(&mouse_x, &mouse_y);
         bool leave = flags & BUTTON_QUIT;
         bool click_step = false;
-        if (mouse_x != -1) {
-            if (mouse_x >= FIELD_LEFT && mouse_x <= FIELD_RIGHT && mouse_y >= FIELD_TOP && mouse_y <= FIELD_BOTTOM) {
-                int column = (mouse_x - FIELD_LEFT) / COLUMN_WIDTH;
-                if (column == e.cursor)
-                    click_step = true;
-                else
-                    e.cursor = column;
-            } else {
-                // Clicking away confirms, like SELECT, so a blank name
-                // gets a default one here too.
-                give_default_name_if_blank(e.name);
-                return;
-            }
+        if (mouse_x != -1 && !click_field(NAME_ROW, mouse_x, mouse_y, e.cursor, click_step)) {
+            // Clicking away confirms, like SELECT, so a blank name gets a
+            // default one here too.
+            give_default_name_if_blank(e.name);
+            return;
         }
         if (flags & (BUTTON_SELECT | BUTTON_START)) {
             give_default_name_if_blank(e.name);

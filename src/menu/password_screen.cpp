@@ -5,6 +5,7 @@
 
 #include "audio/audio.h"
 #include "frame/game_state.h"
+#include "menu/letter_field.h"
 #include "video/display.h"
 #include "video/input.h"
 #include "video/pictures.h"
@@ -21,9 +22,8 @@ constexpr int AFTER_LAST = 4;       // cursor place right of the letters
 constexpr int REPEAT_FRAMES = 5;    // a held button steps every sixth frame
 constexpr int CLASSIC_LEVELS = 32;
 constexpr int CLASSIC_MENU_TRACK = 2;
-// The letter row as the mouse sees it: 15-pixel columns from x 130.
-constexpr int FIELD_LEFT = 130, FIELD_RIGHT = 190, FIELD_TOP = 160, FIELD_BOTTOM = 192;
-constexpr int COLUMN_WIDTH = 15;
+// The letter row as the mouse sees it.
+constexpr FieldArea LETTER_ROW = {130, 190, 160, 192};
 constexpr uint32_t RESULT_PAUSE_MS = 1000;
 
 enum Result { NO_RESULT, LEVEL, NOT_VALID, CHEATER, CLASSIC, BACK };
@@ -67,29 +67,13 @@ void submit(Entry& e)
     }
 }
 
-// Removes the letter at `from`, closing the gap with a blank at the end.
-void remove_letter(char* letters, int from)
-{
-    for (int i = from; i < LETTERS - 1; i++)
-        letters[i] = letters[i + 1];
-    letters[LETTERS - 1] = ' ';
-}
-
 void type_or_delete(Entry& e)
 {
     if (last_key >= 'a' && last_key <= 'z' && e.cursor < LETTERS) {
         e.letters[e.cursor++] = (char)(last_key - 'a' + 'A');
         sound_play(SFX_SELECT);
     } else if (last_key == SDLK_BACKSPACE || last_key == SDLK_DELETE) {
-        if (e.cursor == AFTER_LAST) {
-            e.letters[LETTERS - 1] = ' ';
-            e.cursor = LETTERS - 1;
-        } else if (e.cursor > 0) {
-            remove_letter(e.letters, e.cursor - 1);
-            e.cursor--;
-        } else {
-            remove_letter(e.letters, 0);
-        }
+        delete_at_cursor(e.letters, LETTERS, e.cursor);
     }
 }
 
@@ -167,17 +151,8 @@ void password_screen()
         int flags = poll_events(&mouse_x, &mouse_y);
         bool leave = flags & BUTTON_QUIT;
         bool click_step = false;
-        if (mouse_x != -1) {
-            if (mouse_x >= FIELD_LEFT && mouse_x <= FIELD_RIGHT && mouse_y >= FIELD_TOP && mouse_y <= FIELD_BOTTOM) {
-                int column = (mouse_x - FIELD_LEFT) / COLUMN_WIDTH;
-                if (column == e.cursor)
-                    click_step = true;
-                else
-                    e.cursor = column;
-            } else {
-                submit(e);
-            }
-        }
+        if (mouse_x != -1 && !click_field(LETTER_ROW, mouse_x, mouse_y, e.cursor, click_step))
+            submit(e);
         if (flags & (BUTTON_SELECT | BUTTON_START))
             submit(e);
         if (game.quit_requested)

@@ -156,7 +156,12 @@ int32_t archive_unpacked_size(const uint8_t* index, size_t length, const char* n
 int32_t archive_data_offset(const uint8_t* index, size_t length, const char* name)
 {
     const uint8_t* rec = find_record(index, length, name);
-    return rec ? read_le32(index + 8) + read_le32(rec + 48) : 0;
+    if (!rec)
+        return 0;
+    // Summed wide: a forged offset near the top of the range must not wrap
+    // (or overflow) into a position inside the file.
+    int64_t offset = (int64_t)read_le32(index + 8) + read_le32(rec + 48);
+    return offset > 0 && offset <= INT32_MAX ? (int32_t)offset : 0;
 }
 
 uint8_t* archive_read(int id, const char* name, int* size_out)

@@ -69,7 +69,7 @@ bool archive_write(const std::string& path, const std::vector<ArchiveEntry>& ent
         return false;
     }
     bool ok = fwrite(index.data(), 1, index.size(), f) == index.size() &&
-              fwrite(data.data(), 1, data.size(), f) == data.size();
+              (data.empty() || fwrite(data.data(), 1, data.size(), f) == data.size());
     ok = (fclose(f) == 0) && ok;
     if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
         remove(tmp.c_str());

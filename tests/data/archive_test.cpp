@@ -176,6 +176,7 @@ TEST_F(ArchiveTest, MalformedIndexesReadAsMissingEntries)
         {"stored size past the end", [](std::vector<uint8_t>& b) { poke32(b, 12 + 44, 0x10000000); }},
         {"offset past the end", [](std::vector<uint8_t>& b) { poke32(b, 12 + 48, 0x10000000); }},
         {"offset before the data area", [](std::vector<uint8_t>& b) { poke32(b, 12 + 48, 0xFFFFFF00); }},
+        {"offset beyond the 32-bit range", [](std::vector<uint8_t>& b) { poke32(b, 12 + 48, 0x7FFFFFF0); }},
         {"corrupt stream", [](std::vector<uint8_t>& b) { b[b.size() - 3] ^= 0xFF; }},
         {"truncated file", [](std::vector<uint8_t>& b) { b.resize(b.size() - 4); }},
     };

@@ -1,3 +1,4 @@
+#include "audio/audio.h"
 #include "data/archive.h"
 #include "data/archive_writer.h"
 #include "video/display.h"
@@ -106,10 +107,11 @@ TEST_F(Display, SwitchingModesKeepsTheScreenValidAndItsContentBetweenFrames)
         present_frame(screen);
         present_frame(screen);
         EXPECT_TRUE(equals_pattern(screen, mode + 10)) << "mode " << mode;
-        if (mode == 0)
+        if (mode == 0) {
             EXPECT_TRUE(equals_pattern(SDL_GetVideoSurface(), mode + 10)) << "residue of the old mode";
-        else if (mode == FILTER_SIMPLE)
+        } else if (mode == FILTER_SIMPLE) {
             EXPECT_EQ(pixel16(window, 201, 301), pixel16(screen, 100, 150));
+        }
         EXPECT_EQ(headless_last_flip(), mode ? window : screen);
     }
     // The work surface keeps a format that blits plainly onto any new screen.
@@ -266,6 +268,59 @@ TEST_F(PictureArchive, DisplayStartUpFailsWithTheMissingPicturesName)
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Missing picture vorp-tiles-1.bmp in ./data/gfx.zda\n"), std::string::npos) << out;
     EXPECT_EQ(screen, nullptr);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+// The whole start-up on the game's own archives, and the shutdown that
+// undoes it.
+TEST(DisplayStartUp, OpensTheWindowWithEveryPictureAndShutdownFreesThem)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    archive_close_all();
+    archive_set_directory("./data");
+    archive_open_all();
+    filter_index = 1;
+    full_screen = 0;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(display_startup());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    char* title = nullptr;
+    char* icon_title = nullptr;
+    SDL_WM_GetCaption(&title, &icon_title);
+    EXPECT_STREQ(title, "Vorp v1.01");
+    EXPECT_STREQ(icon_title, "vorpicon");
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    expect_valid_screen();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->w, 640);
+    EXPECT_EQ(pic_tiles, pic_tiles1);
+    EXPECT_EQ(audio_device_open, 1);
+
+    struct Picture {
+        SDL_Surface* surface;
+        bool keyed;
+    } const pictures[] = {
+        {pic_tiles1, true}, {pic_tiles2, true},     {pic_tiles0, true},      {pic_texture, false},
+        {font_big, true},   {font_small, true},     {font_medium, true},     {pic_anim, true},
+        {pic_trans, true},  {pic_scoreboard, true}, {pic_gameover, false},   {pic_letsgo, false},
+        {pic_title, false}, {pic_paused, false},    {pic_top, true},         {pic_icon, true},
+    };
+    for (size_t i = 0; i < sizeof pictures / sizeof pictures[0]; i++) {
+        ASSERT_NE(pictures[i].surface, nullptr) << "picture " << i;
+        EXPECT_EQ((pictures[i].surface->flags & SDL_SRCCOLORKEY) != 0, pictures[i].keyed) << "picture " << i;
+    }
+    ASSERT_NE(work_surface, nullptr);
+    EXPECT_EQ(work_surface->w, 32);
+    EXPECT_EQ(work_surface->format->Rmask, screen->format->Rmask);
+
+    audio_shutdown();
+    display_shutdown();
+    for (SDL_Surface* s : {screen, window, pic_tiles, pic_tiles1, pic_texture, work_surface, font_small, pic_title,
+                           pic_top, pic_scoreboard})
+        EXPECT_EQ(s, nullptr);
+    EXPECT_EQ(joystick, nullptr);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 

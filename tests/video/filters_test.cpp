@@ -146,6 +146,8 @@ Frame noise_frame(int w, int h, unsigned seed, bool few_colours)
 // frame has them: flat areas, hard edges, text and sprites.
 bool picture_frame(Frame& frame)
 {
+    // An index left open by an earlier test would make archive_open refuse.
+    archive_close(ARCHIVE_GFX);
     archive_set_directory(VORP_BUILD_DIR "/data");
     if (archive_open(ARCHIVE_GFX) != 0)
         return false;

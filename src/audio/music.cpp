@@ -49,15 +49,32 @@ static void unhook_and_unload()
     music_module = nullptr;
 }
 
+// The rate and channel count the mixer really runs at. It asks for 22050 Hz
+// stereo but accepts what the device offers (a device that only runs at
+// 48000 Hz is common), and the module is rendered straight into the mixer's
+// buffer, so it must follow the device or play at the wrong speed.
+static void device_rate_and_channels(int& frequency, int& channels)
+{
+    frequency = 22050;
+    channels = 2;
+    int device_frequency = 0, device_channels = 0;
+    Uint16 device_format = 0;
+    if (!audio_device_open || !Mix_QuerySpec(&device_frequency, &device_format, &device_channels))
+        return;
+    if (device_frequency > 0)
+        frequency = device_frequency;
+    if (device_channels == 1 || device_channels == 2)
+        channels = device_channels;
+}
+
 void music_apply_player_settings()
 {
     ModPlug_GetSettings(&music_player_settings);
     music_player_settings.mFlags = mpFlags;
     // The rendered samples go into the mixer's buffer unconverted, so the
-    // format must be the device's: 22050 Hz, 16-bit, stereo.
-    music_player_settings.mChannels = 2;
+    // format must be the device's: normally 22050 Hz, 16-bit, stereo.
+    device_rate_and_channels(music_player_settings.mFrequency, music_player_settings.mChannels);
     music_player_settings.mBits = 16;
-    music_player_settings.mFrequency = 22050;
     music_player_settings.mResamplingMode = mpResamplingMode;
     music_player_settings.mStereoSeparation = 128;
     music_player_settings.mMaxMixChannels = 32;

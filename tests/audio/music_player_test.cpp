@@ -223,4 +223,21 @@ TEST_F(MusicPlayer, PlayerSettingsComeFromTheSettingsVariables)
     music_apply_player_settings();
 }
 
+// A device that will not run at 22050 Hz stereo: the mixer takes what it
+// offers, and the module must be rendered at that rate, or it plays at the
+// wrong speed and pitch.
+TEST_F(MusicPlayer, PlayerFollowsTheRateAndChannelsTheDeviceGave)
+{
+    Mix_CloseAudio();
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 2048), 0) << Mix_GetError();
+    SDL_PauseAudio(1);
+    music_start(GAME1, 1);
+    ModPlug_Settings s;
+    ModPlug_GetSettings(&s);
+    EXPECT_EQ(s.mFrequency, 44100);
+    EXPECT_EQ(s.mChannels, 1);
+    EXPECT_EQ(s.mBits, 16);
+    EXPECT_EQ(music_is_playing(), 1);
+}
+
 } // namespace

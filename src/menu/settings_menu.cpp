@@ -190,7 +190,9 @@ void reset_to_default()
     // The table goes too: the file would otherwise be written again from
     // memory at exit and the reset would not stick.
     highscore_defaults();
-    set_video_mode();
+    // Without any display the game can only end, in order.
+    if (!set_video_mode())
+        game.quit_requested = 1;
 }
 
 void settings_menu()
@@ -231,7 +233,8 @@ void settings_menu()
     if (p.changed) {
         filter_index = p.filter;
         full_screen = p.full_screen;
-        set_video_mode();
+        if (!set_video_mode())
+            game.quit_requested = 1;
     }
 }
 

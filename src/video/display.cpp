@@ -68,7 +68,16 @@ void display_free_surfaces()
     unfiltered_display = nullptr;
 }
 
-bool set_video_mode()
+namespace {
+
+// The mode that last opened, so a refused change can go back to it.
+bool have_working_mode = false;
+int working_filter = 0;
+int working_full_screen = 0;
+
+// Opens the display for filter_index and full_screen; false (with the
+// library's error set) when the display or the screen cannot be made.
+bool open_mode()
 {
     display_free_surfaces();
     Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
@@ -76,14 +85,14 @@ bool set_video_mode()
         flags |= SDL_FULLSCREEN;
 
     if (filter_index != 0) {
-        window = SDL_SetVideoMode(SCREEN_W * 2, SCREEN_H * 2, 16, flags);
+        window = plat_set_video_mode(SCREEN_W * 2, SCREEN_H * 2, 16, flags);
         if (!window)
-            return report_sdl_error();
+            return false;
         screen = make_screen_like(window);
     } else {
-        SDL_Surface* display = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, flags);
+        SDL_Surface* display = plat_set_video_mode(SCREEN_W, SCREEN_H, 16, flags);
         if (!display)
-            return report_sdl_error();
+            return false;
         if (is_hardware_double_buffer(display)) {
             unfiltered_display = display;
             screen = make_screen_like(display);
@@ -94,8 +103,31 @@ bool set_video_mode()
     if (!screen) {
         window = nullptr;
         unfiltered_display = nullptr;
-        return report_sdl_error();
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool set_video_mode()
+{
+    bool opened = open_mode();
+    if (!opened && have_working_mode &&
+        (filter_index != working_filter || full_screen != working_full_screen)) {
+        // A mode the display refuses (say, full screen on a desktop that has
+        // none) must not end the game from the settings menu: say why and go
+        // back to the mode that worked.
+        printf("SDL Error: %s\n", SDL_GetError());
+        filter_index = working_filter;
+        full_screen = working_full_screen;
+        opened = open_mode();
+    }
+    if (!opened)
+        return report_sdl_error();
+    have_working_mode = true;
+    working_filter = filter_index;
+    working_full_screen = full_screen;
     SDL_ShowCursor(0);
     return true;
 }
@@ -171,6 +203,7 @@ bool display_startup()
 
 void display_shutdown()
 {
+    have_working_mode = false;
     display_free_surfaces();
     free_all_pictures();
     joystick_close();

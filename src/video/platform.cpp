@@ -92,6 +92,8 @@ void plat_install_signal_handlers()
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     struct sigaction sa{};
     sa.sa_handler = on_quit_signal;
+    // A second Ctrl+C during a shutdown that hangs ends the process at once.
+    sa.sa_flags = SA_RESETHAND;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
@@ -140,6 +142,25 @@ int plat_joystick_axis(SDL_Joystick* stick, int axis)
     return SDL_JoystickGetAxis(stick, axis);
 }
 
+namespace {
+int refused_modes = 0;
+}
+
+SDL_Surface* plat_set_video_mode(int width, int height, int bpp, Uint32 flags)
+{
+    if (headless && refused_modes > 0) {
+        refused_modes--;
+        SDL_SetError("video mode %dx%d refused", width, height);
+        return nullptr;
+    }
+    return SDL_SetVideoMode(width, height, bpp, flags);
+}
+
+void headless_refuse_video_modes(int count)
+{
+    refused_modes = count;
+}
+
 int plat_flip(SDL_Surface* surface)
 {
     if (headless) {
@@ -170,6 +191,7 @@ void headless_enable(uint32_t start_ms)
     reset_virtual_joystick();
     last_flip = nullptr;
     flips = 0;
+    refused_modes = 0;
     scripted_ticks.clear();
     slept_us = 0;
 }

@@ -21,6 +21,11 @@ int plat_joystick_axis(SDL_Joystick* stick, int axis);
 // SDL_Flip, remembered while headless so tests can see what was shown.
 int plat_flip(SDL_Surface* surface);
 
+// SDL_SetVideoMode; while headless, tests can make the next calls fail the
+// way a display refusing a mode does.
+SDL_Surface* plat_set_video_mode(int width, int height, int bpp, Uint32 flags);
+void headless_refuse_video_modes(int count);
+
 // SIGINT and SIGTERM end the game like a window close: the next poll sees a
 // quit event. Install before SDL starts; SDL is told to leave signals alone.
 void plat_install_signal_handlers();

@@ -92,6 +92,24 @@ TEST_F(SettingsMenu, ScreenRowCyclesAndAppliesOnLeaving)
     }
 }
 
+TEST_F(SettingsMenu, ADisplayThatRefusesEveryModeEndsTheGameInOrder)
+{
+    headless_enable();
+    full_screen = 0;
+    filter_index = 0;
+    ASSERT_TRUE(set_video_mode());
+    Script s;
+    for (int i = 1; i <= 3; i++)
+        s.press(i, SDLK_DOWN);
+    s.press(4, SDLK_RETURN).press(5, SDLK_ESCAPE);
+    s.install();
+    headless_refuse_video_modes(2);   // the new mode and the way back
+    testing::internal::CaptureStdout();
+    settings_menu();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(game.quit_requested, 1);
+}
+
 TEST_F(SettingsMenu, ScalingRowStepsOnlyWithAFilter)
 {
     struct Case {

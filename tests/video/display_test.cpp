@@ -120,6 +120,31 @@ TEST_F(Display, SwitchingModesKeepsTheScreenValidAndItsContentBetweenFrames)
     EXPECT_EQ(work_surface->format->Gmask, screen->format->Gmask);
 }
 
+TEST_F(Display, ARefusedModeChangeGoesBackToTheModeThatWorked)
+{
+    ASSERT_TRUE(headless_display_start(1));
+    const int full = full_screen;
+    filter_index = 0;
+    full_screen = 1;
+    headless_refuse_video_modes(1);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(set_video_mode());
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("SDL Error: video mode 320x240 refused"), std::string::npos) << out;
+    EXPECT_EQ(filter_index, 1);
+    EXPECT_EQ(full_screen, full);
+    expect_valid_screen();
+    EXPECT_NE(window, nullptr);
+
+    // Refused both ways: no display is left and the caller has to end.
+    filter_index = 0;
+    headless_refuse_video_modes(2);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(set_video_mode());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(screen, nullptr);
+}
+
 TEST_F(Display, StartAndStopCanRepeat)
 {
     for (int round = 0; round < 3; round++) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 Uint16 pixel16(SDL_Surface* s, int x, int y)
@@ -163,7 +165,8 @@ class PictureArchive : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = std::string(VORP_BUILD_DIR) + "/test-pictures";
+        // One directory per process: ctest runs these tests side by side.
+        dir = std::string(VORP_BUILD_DIR) + "/test-pictures-" + std::to_string(getpid());
         std::string mkdir = "mkdir -p '" + dir + "'";
         ASSERT_EQ(system(mkdir.c_str()), 0);
         saved_scheme = gfx_scheme;
@@ -175,6 +178,8 @@ protected:
         archive_close_all();
         archive_set_directory("./data");
         archive_open_all();
+        std::string rm = "rm -rf '" + dir + "'";
+        EXPECT_EQ(system(rm.c_str()), 0);
     }
 
     void use_archive(const std::vector<ArchiveEntry>& entries)

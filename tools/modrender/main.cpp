@@ -3,12 +3,16 @@
 // through the module player with the game's player settings and volume.
 // Without --seconds the module plays once to its end; with it, exactly N
 // seconds are written, the module starting again each time it ends, as the
-// game's looping tracks do (so the loop seam can be listened to).
+// game's looping tracks do (so the loop seam can be listened to). It also
+// prints the length of one pass and the levels (peak, RMS, left/right), the
+// figures the music is mixed by.
 #include "audio/audio.h"
 #include "data/archive.h"
 
 #include <libmodplug/modplug.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +50,24 @@ bool write_wav(const char* path, const std::vector<uint8_t>& pcm)
     put_le(f, (uint32_t)pcm.size(), 4);
     fwrite(pcm.data(), 1, pcm.size(), f);
     return fclose(f) == 0;
+}
+
+// Peak and RMS in dBFS and the left/right balance in dB of 16-bit stereo.
+void print_levels(const std::vector<uint8_t>& pcm)
+{
+    const int16_t* samples = (const int16_t*)pcm.data();
+    size_t count = pcm.size() / 2;
+    int peak = 0;
+    double sum = 0, left = 0, right = 0;
+    for (size_t k = 0; k < count; k++) {
+        peak = std::max(peak, std::abs((int)samples[k]));
+        double v = samples[k] / 32768.0;
+        sum += v * v;
+        (k % 2 ? right : left) += v * v;
+    }
+    double rms = std::sqrt(sum / (double)std::max<size_t>(1, count));
+    printf("peak %.1f dBFS, rms %.1f dBFS, left/right %.1f dB\n", 20 * std::log10(std::max(peak, 1) / 32768.0),
+           20 * std::log10(std::max(rms, 1e-9)), 10 * std::log10((left + 1e-12) / (right + 1e-12)));
 }
 
 int usage()
@@ -112,8 +134,9 @@ int main(int argc, char** argv)
         return 1;
     }
     if (passes)
-        printf("%s: one pass %.2f s\n", argv[1], (double)pass_bytes / RATE / FRAME_BYTES);
+        printf("%s: one pass %.2f s, ", argv[1], (double)pass_bytes / RATE / FRAME_BYTES);
     else
-        printf("%s: longer than the %.0f s rendered\n", argv[1], (double)wanted / RATE / FRAME_BYTES);
+        printf("%s: longer than the %.0f s rendered, ", argv[1], (double)wanted / RATE / FRAME_BYTES);
+    print_levels(pcm);
     return 0;
 }

@@ -107,7 +107,7 @@ TEST_F(SoundEffects, NoAudioDeviceKeepsTheGameRunningSilently)
 
 struct Pcm {
     std::vector<int16_t> samples;   // first channel only
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
 };
 
 bool decode_wav(const char* entry, Pcm& pcm)
@@ -118,15 +118,15 @@ bool decode_wav(const char* entry, Pcm& pcm)
         return false;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    bool ok = SDL_LoadWAV_RW(SDL_RWFromMem(bytes, size), 1, &pcm.spec, &data, &length) != nullptr;
+    bool ok = SDL_LoadWAV_RW(SDL_RWFromMem(bytes, size), 1, &pcm.format, &data, &length) != nullptr;
     free(bytes);
     if (!ok)
         return false;
-    int frames = (int)(length / 2 / pcm.spec.channels);
+    int frames = (int)(length / 2 / pcm.format.channels);
     for (int i = 0; i < frames; i++)
-        pcm.samples.push_back(((int16_t*)data)[i * pcm.spec.channels]);
+        pcm.samples.push_back(((int16_t*)data)[i * pcm.format.channels]);
     SDL_FreeWAV(data);
-    return pcm.spec.format == AUDIO_S16LSB;
+    return pcm.format.format == AUDIO_S16LSB;
 }
 
 // RMS of the loudest 50 ms: how loud the effect sounds, whatever its length.
@@ -157,8 +157,8 @@ TEST(EffectFiles, EveryEffectIsShortCleanAndLevelMatched)
         SCOPED_TRACE(entry);
         Pcm pcm;
         ASSERT_TRUE(decode_wav(entry, pcm));
-        EXPECT_EQ(pcm.spec.freq, 22050);
-        double seconds = (double)pcm.samples.size() / pcm.spec.freq;
+        EXPECT_EQ(pcm.format.freq, 22050);
+        double seconds = (double)pcm.samples.size() / pcm.format.freq;
         EXPECT_GT(seconds, 0.03);
         EXPECT_LT(seconds, 1.5);
         // Edges within 1% of full scale: no click when an effect starts or
@@ -171,7 +171,7 @@ TEST(EffectFiles, EveryEffectIsShortCleanAndLevelMatched)
             peak = std::max(peak, std::abs((int)s));
         EXPECT_GT(peak, 32768 / 10);              // -20 dBFS: audible over the music
         EXPECT_LT(peak, 32768 * 95 / 100);        // headroom for eight channels at once
-        double rms = loudest_rms(pcm.samples, pcm.spec.freq);
+        double rms = loudest_rms(pcm.samples, pcm.format.freq);
         EXPECT_GT(rms, 0.07);
         EXPECT_LT(rms, 0.26);
     }

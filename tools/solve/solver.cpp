@@ -48,6 +48,7 @@ struct Child {
 };
 
 constexpr int MAX_FRAMES_PER_MOVE = 2000;
+constexpr uint64_t FIRST_RUN_BUDGET = 250000;
 
 struct Search {
     std::vector<DynamicCell> dyn;
@@ -63,6 +64,13 @@ struct Search {
     int final_frame = 0;
     bool teleports = false;
     bool prune = true;
+    // Restarts: each run may expand at most `run_budget` states; run 0
+    // keeps the plain order, later runs shake ties and near-ties with
+    // their own seed so one unlucky early choice cannot sink the search.
+    uint64_t run_budget = 0;
+    uint64_t run_nodes = 0;
+    bool budget_spent = false;
+    uint64_t shake = 0;
 };
 
 bool breakable(int32_t state)
@@ -392,11 +400,24 @@ bool out_of_time(Search& s)
     return s.gave_up;
 }
 
+uint64_t next_shake(Search& s)
+{
+    // splitmix64: cheap, and the same seed gives the same route every time.
+    uint64_t z = (s.shake += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
 bool search(Search& s, int frame, int last_frame)
 {
     s.nodes++;
     if (out_of_time(s))
         return false;
+    if (s.run_budget && ++s.run_nodes > s.run_budget) {
+        s.budget_spent = true;
+        return false;
+    }
     // Every move takes six frames and breaks at most two tiles (the one
     // left and a teleport end entered a second time); a double needs two.
     if (frame + 6 * ((remaining_work(s) + 1) / 2) - 1 > last_frame)
@@ -433,7 +454,10 @@ bool search(Search& s, int frame, int last_frame)
         }
         if (hopeless(s))
             continue;
-        children.push_back({move, end, onward_exits() * 8 + move, take_snapshot(s)});
+        int order = onward_exits() * 16 + move;
+        if (s.shake)
+            order += (int)(next_shake(s) % 16);
+        children.push_back({move, end, order, take_snapshot(s)});
     }
     std::sort(children.begin(), children.end(), [](const Child& x, const Child& y) { return x.order < y.order; });
     for (const Child& child : children) {
@@ -444,7 +468,7 @@ bool search(Search& s, int frame, int last_frame)
             return true;
         s.route.pop_back();
         s.route_forced.pop_back();
-        if (s.gave_up)
+        if (s.gave_up || s.budget_spent)
             return false;
     }
     return false;
@@ -459,6 +483,32 @@ int held_bit(int direction)
     case DIR_RIGHT: return 8;
     }
     return 0;
+}
+
+// Depth-first search has a heavy tail on big fields: a wrong turn near the
+// root can hide the route behind millions of states. Runs with doubling
+// budgets and shaken orders cost at most about twice the last run, and a
+// run that ends inside its budget has searched everything, so "no route"
+// is still a proof.
+bool run_with_restarts(Search& s, int last_frame)
+{
+    Snapshot root = take_snapshot(s);
+    uint64_t budget = FIRST_RUN_BUDGET;
+    for (int run = 0;; run++) {
+        restore(s, root);
+        s.memo.clear();
+        s.route.clear();
+        s.route_forced.clear();
+        s.run_nodes = 0;
+        s.budget_spent = false;
+        s.run_budget = budget;
+        s.shake = run == 0 ? 0 : 0x5eed0000ull + (uint64_t)run;
+        if (search(s, 0, last_frame))
+            return true;
+        if (s.gave_up || !s.budget_spent)
+            return false;
+        budget *= 2;
+    }
 }
 
 } // namespace
@@ -544,7 +594,7 @@ SolveResult solve_level(const uint8_t* vrl, int size, const SolveOptions& option
         found = true;   // complete in the first frame, before any move
         s.final_frame = 0;
     } else {
-        found = !hopeless(s) && search(s, 0, last_completion_frame(s));
+        found = !hopeless(s) && run_with_restarts(s, last_completion_frame(s));
     }
 
     result.nodes = s.nodes;

@@ -8,7 +8,7 @@
 
 namespace {
 
-SolveResult solve_text(const std::string& text, bool prune = true)
+SolveResult solve_text(const std::string& text, bool prune = true, uint64_t first_run_budget = 250000)
 {
     LevelText level;
     std::string error;
@@ -16,6 +16,7 @@ SolveResult solve_text(const std::string& text, bool prune = true)
     SolveOptions options;
     options.time_limit_s = 20;
     options.prune = prune;
+    options.first_run_budget = first_run_budget;
     return solve_level(level.vrl.data(), (int)level.vrl.size(), options);
 }
 
@@ -80,6 +81,11 @@ TEST(Solver, CutsAgreeWithThePlainSearchOnRandomFields)
             continue;
         decided++;
         EXPECT_EQ(cut.status, plain.status) << text;
+        // Runs cut off after a handful of states and started over must
+        // reach the same verdict: a run that ends inside its budget is a
+        // proof, one that runs out only earns another try.
+        SolveResult restarted = solve_text(text, true, 3);
+        EXPECT_EQ(restarted.status, plain.status) << text;
     }
     EXPECT_GT(decided, 300);
 }

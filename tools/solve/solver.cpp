@@ -48,7 +48,6 @@ struct Child {
 };
 
 constexpr int MAX_FRAMES_PER_MOVE = 2000;
-constexpr uint64_t FIRST_RUN_BUDGET = 250000;
 
 struct Search {
     std::vector<DynamicCell> dyn;
@@ -490,10 +489,10 @@ int held_bit(int direction)
 // budgets and shaken orders cost at most about twice the last run, and a
 // run that ends inside its budget has searched everything, so "no route"
 // is still a proof.
-bool run_with_restarts(Search& s, int last_frame)
+bool run_with_restarts(Search& s, int last_frame, uint64_t first_budget)
 {
     Snapshot root = take_snapshot(s);
-    uint64_t budget = FIRST_RUN_BUDGET;
+    uint64_t budget = first_budget > 0 ? first_budget : 1;
     for (int run = 0;; run++) {
         restore(s, root);
         s.memo.clear();
@@ -594,7 +593,7 @@ SolveResult solve_level(const uint8_t* vrl, int size, const SolveOptions& option
         found = true;   // complete in the first frame, before any move
         s.final_frame = 0;
     } else {
-        found = !hopeless(s) && run_with_restarts(s, last_completion_frame(s));
+        found = !hopeless(s) && run_with_restarts(s, last_completion_frame(s), options.first_run_budget);
     }
 
     result.nodes = s.nodes;

@@ -24,6 +24,9 @@ struct SolveOptions {
     // Off: no cutting of hopeless states, only memo and the clock; for
     // checking the cuts against a plain search on small levels.
     bool prune = true;
+    // States the first search run may expand before it starts over with a
+    // shaken order and twice the budget.
+    uint64_t first_run_budget = 250000;
 };
 
 struct SolveResult {

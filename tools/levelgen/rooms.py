@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Proposes big levels as three rooms side by side, joined on one row by
+single-tile doors. A door breaks behind the hero, so a room must be
+cleared before he walks on: the solver's cut test sees that at once and
+the search stays the size of one room, while the player sees a field of a
+hundred tiles. The left room is walked from the start to its door; the
+middle room from door to door (a teleport pair may live there); the right
+room is the left one mirrored and walked backwards, its arrows turned to
+solid ground (an arrow only fits the direction it was walked in), which
+gives the level its symmetric look.
+
+  rooms.py LEFT_PARAMS MIDDLE_PARAMS SEED COUNT OUT_DIR MIN_TILES MAX_TILES
+
+Parameters as in levelgen.py's plan. Normal levels 46-48 came from
+  46 Three Rooms:   seed 4, proposal 138 )  left  "length=58 doubles=0.35 solids=0.05 rails=0.3
+  47 Looking Glass: seed 4, proposal 407 )         arrows=0.25 compact=0.8"
+                                            middle "length=62 doubles=0.3 solids=0.05 rails=0.3
+                                                    arrows=0.25 teleport=1 compact=0.8"
+  48 Vorp:          seed 1, proposal 6: left length=55, doubles=0.3, middle length=60, rest alike
+and were named by hand.
+"""
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import levelgen as L  # noqa: E402
+
+MIRROR_FILL = {"<": "#", ">": "#", "^": "#", "v": "#", "S": "#"}
+
+
+def build(rng, pa, pb, door_row, width=6):
+    left = {(x, y) for x in range(1, width + 1) for y in range(1, 13)}
+    mx0, mx1 = width + 2, 20 - width - 1
+    middle = {(x, y) for x in range(mx0, mx1 + 1) for y in range(1, 13)}
+    start = (rng.randrange(1, width + 1), rng.randrange(1, 13))
+    door_a = (width, door_row)
+    walked = L.walk(rng, pa, left, start, must_end=lambda c: c == door_a)
+    if not walked or walked[0][-1][0] != door_a:
+        return None
+    route, counts, tele = walked
+    grid_left = L.layout(route, counts, tele, start, rng, pa)
+    grid_left[door_a] = "o"
+    entry, door_b = (mx0, door_row), (mx1, door_row)
+    walked = L.walk(rng, pb, middle, entry, must_end=lambda c: c == door_b)
+    if not walked or walked[0][-1][0] != door_b or (tele and walked[2]):
+        return None
+    route, counts, tele_mid = walked
+    grid = dict(grid_left)
+    grid.update(L.layout(route, counts, tele_mid, entry, rng, pb))
+    grid[entry] = "#"
+    grid[door_b] = "o"
+    grid[(width + 1, door_row)] = "o"
+    grid[(mx1 + 1, door_row)] = "o"
+    for (x, y), g in grid_left.items():
+        grid[(21 - x, y)] = MIRROR_FILL.get(g, g)
+    return grid
+
+
+def main():
+    pa, pb = L.parse_params(sys.argv[1]), L.parse_params(sys.argv[2])
+    seed, count, out = int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+    low, high = int(sys.argv[6]), int(sys.argv[7])
+    made = 0
+    for i in range(count * 50):
+        rng = random.Random(seed * 100000 + i)
+        grid = build(rng, pa, pb, rng.randrange(3, 11))
+        if not grid or sum(1 for v in grid.values() if v == "T") not in (0, 2):
+            continue
+        if not low <= sum(1 for g in grid.values() if g in "oO") <= high:
+            continue
+        rows = ["".join(grid.get((x, y), ".") for x in range(1, 21)) for y in range(1, 13)]
+        with open(os.path.join(out, f"{seed}_{i}.txt"), "w") as f:
+            f.write("\n".join(["# proposal"] + rows) + "\n")
+        made += 1
+        if made >= count:
+            break
+    print(made, "proposals")
+
+
+if __name__ == "__main__":
+    main()

@@ -11,7 +11,10 @@ gives the level its symmetric look.
 
   rooms.py LEFT_PARAMS MIDDLE_PARAMS SEED COUNT OUT_DIR MIN_TILES MAX_TILES
 
-Parameters as in levelgen.py's plan. Normal levels 45-48 came from
+Parameters as in levelgen.py's plan. Normal levels 44-48 came from
+  44 The Locks:     seed 7, proposal 57: left "length=52 doubles=0.3 solids=0.08 rails=0.35
+                    arrows=0.3 compact=0.8", middle "length=60 doubles=0.3 solids=0.05
+                    rails=0.35 arrows=0.3 teleport=1 compact=0.8"
   45 Cloisters:     seed 4, proposal 219 )
   46 Three Rooms:   seed 4, proposal 138 )  left  "length=58 doubles=0.35 solids=0.05 rails=0.3
   47 Looking Glass: seed 4, proposal 407 )         arrows=0.25 compact=0.8"

@@ -43,6 +43,8 @@ const Case CASES[] = {
     {"an arrow pushes into a hole", "# r\n.S>.o#\n", SOLVE_UNSOLVABLE},
     {"a teleport reaches a far island", "# r\n.ST...To\n.......#\n", SOLVE_FOUND},
     {"only solid ground", "# r\n.S##\n", SOLVE_FOUND},
+    {"two dead ends on one double tile", "# r\n..o\n.SO\n..o\n", SOLVE_UNSOLVABLE},
+    {"a dead end beside the hero is walked through, not back", "# r\n.Soo\n..#O\n...o\n", SOLVE_FOUND},
 };
 
 TEST(Solver, KnownAnswersWithAndWithoutCuts)

@@ -325,6 +325,7 @@ bool hopeless(const Search& s)
     if (cut.dead)
         return true;
 
+    int hangers[FIELD_COLS][FIELD_ROWS] = {};
     for (const DynamicCell& d : s.dyn) {
         const Cell& c = field.cells[d.col][d.row];
         if (!breakable(c.state) || (d.col == hero.hero_col && d.row == hero.hero_row))
@@ -352,6 +353,20 @@ bool hopeless(const Search& s)
             bool hero_there = exit_col == hero.hero_col && exit_row == hero.hero_row;
             if (n.state == SINGLE && !is_teleport_end(exit_col, exit_row) && !hero_there)
                 return true;
+        }
+        if (exits == 1 && !next_to_hero) {
+            // A dead end the hero cannot step into from where he stands is
+            // left the way it was entered, so its one
+            // neighbour is crossed once more for it (a double dead end
+            // too: waiting on it turns it single in one visit). A double
+            // there (untouched, or holding the hero on his first visit)
+            // has room for one such round trip only; a second dead end on
+            // it shuts the hero in.
+            const Cell& n = field_cell(exit_col, exit_row);
+            if (n.state == DOUBLE && !is_teleport_end(exit_col, exit_row)) {
+                if (++hangers[exit_col][exit_row] > 1)
+                    return true;
+            }
         }
     }
     return false;

@@ -241,7 +241,17 @@ struct CutSearch {
     int low[FIELD_COLS][FIELD_ROWS];
     int timer;
     bool dead;
+    // passable() for every cell, worked out once per check: the walk and
+    // the dead-end count ask about each cell several times.
+    bool open[FIELD_COLS][FIELD_ROWS];
 };
+
+void mark_open(CutSearch& k)
+{
+    for (int col = 0; col < FIELD_COLS; col++)
+        for (int row = 0; row < FIELD_ROWS; row++)
+            k.open[col][row] = col >= 1 && col <= LEVEL_COLS && row >= 1 && row <= LEVEL_ROWS && passable(col, row);
+}
 
 int tile_weight(int col, int row)
 {
@@ -279,7 +289,7 @@ int cut_walk(CutSearch& k, int col, int row)
             k.low[col][row] = std::min(k.low[col][row], k.disc[nc][nr]);
             return;
         }
-        if (nc < 1 || nc > LEVEL_COLS || nr < 1 || nr > LEVEL_ROWS || !passable(nc, nr))
+        if (!k.open[nc][nr])
             return;
         if (k.disc[nc][nr] == 0) {
             int below = cut_walk(k, nc, nr);
@@ -321,6 +331,7 @@ bool hopeless(const Search& s)
     cut.dead = false;
     if (hero.hero_col < 1 || hero.hero_col > LEVEL_COLS || hero.hero_row < 1 || hero.hero_row > LEVEL_ROWS)
         return true;
+    mark_open(cut);
     cut_walk(cut, hero.hero_col, hero.hero_row);
     if (cut.dead)
         return true;
@@ -337,7 +348,7 @@ bool hopeless(const Search& s)
         int exits = 0, exit_col = 0, exit_row = 0;
         for (int k = 0; k < 4; k++) {
             int nc = d.col + DC[k], nr = d.row + DR[k];
-            if (passable(nc, nr)) {
+            if (cut.open[nc][nr]) {
                 exits++;
                 exit_col = nc;
                 exit_row = nr;

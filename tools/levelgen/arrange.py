@@ -12,7 +12,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import levelgen  # noqa: E402
 
 # First and last level of every group of the normal set.
-NORMAL_GROUPS = [(1, 1), (2, 5), (6, 9), (10, 12), (13, 16), (17, 20), (21, 23), (24, 27), (28, 48)]
+# Normal 44-48 come from rooms.py and keep their places.
+NORMAL_GROUPS = [(1, 1), (2, 5), (6, 9), (10, 12), (13, 16), (17, 20), (21, 23), (24, 27), (28, 43)]
 CLASSIC_GROUPS = [(1, 32)]
 
 

@@ -5,7 +5,7 @@
 #include "data/settings.h"
 
 #include "audio/audio.h"
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "video/display.h"
 #include "video/input.h"
 #include "video/pictures.h"

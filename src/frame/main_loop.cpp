@@ -4,7 +4,7 @@
 #include "data/archive.h"
 #include "data/settings.h"
 #include "data/highscore.h"
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "game/debug_select.h"
 #include "game/level.h"
 #include "game/level_loop.h"

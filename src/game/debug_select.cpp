@@ -1,6 +1,6 @@
 #include "game/debug_select.h"
 
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "video/display.h"
 #include "video/input.h"
 #include "video/text.h"

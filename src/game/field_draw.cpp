@@ -1,6 +1,6 @@
 #include "game/field_draw.h"
 
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "game/field.h"
 #include "game/level.h"
 #include "video/pictures.h"

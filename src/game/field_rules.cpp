@@ -1,7 +1,7 @@
 #include "game/field.h"
 
 #include "audio/sfx_ids.h"
-#include "frame/game_state.h"
+#include "core/game_state.h"
 
 HeroState hero;
 FieldAnimations field_anims;

@@ -1,7 +1,7 @@
 #include "game/level.h"
 
 #include "data/archive.h"
-#include "frame/game_state.h"
+#include "core/game_state.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "game/level_screens.h"
 
 #include "audio/audio.h"
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "game/field.h"
 #include "game/field_draw.h"
 #include "game/level.h"

@@ -1,6 +1,6 @@
 #include "game/pause_menu.h"
 
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "video/display.h"
 #include "video/input.h"
 #include "video/pictures.h"

@@ -3,7 +3,7 @@
 // attract screen every 30 seconds.
 #include "menu/main_menu.h"
 
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "menu/highscores.h"
 #include "menu/password_screen.h"
 #include "menu/settings_menu.h"

@@ -4,7 +4,7 @@
 #include "menu/password_screen.h"
 
 #include "audio/audio.h"
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "menu/letter_field.h"
 #include "video/display.h"
 #include "video/input.h"

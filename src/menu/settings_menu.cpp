@@ -4,7 +4,7 @@
 
 #include "audio/audio.h"
 #include "data/highscore.h"
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "video/display.h"
 #include "video/input.h"
 #include "video/pictures.h"

@@ -1,6 +1,6 @@
 #include "video/input.h"
 
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "video/display.h"
 #include "video/platform.h"
 

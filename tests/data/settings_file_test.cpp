@@ -1,6 +1,6 @@
 #include "audio/audio.h"
 #include "data/settings.h"
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "video/display.h"
 #include "video/input.h"
 #include "video/pictures.h"

@@ -1,7 +1,7 @@
 #include "play_script.h"
 
 #include "audio/sfx_ids.h"
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "game/field.h"
 #include "game/level.h"
 #include "game/level_screens.h"

@@ -2,7 +2,7 @@
 #include "screen_pixels.h"
 
 #include "audio/sfx_ids.h"
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "frame/main_loop.h"
 #include "game/field.h"
 #include "game/level.h"

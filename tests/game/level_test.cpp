@@ -1,6 +1,6 @@
 #include "data/archive.h"
 #include "data/archive_writer.h"
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "game/level.h"
 #include "game/level_text.h"
 

@@ -1,7 +1,7 @@
 #include "play_script.h"
 #include "screen_pixels.h"
 
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "game/debug_select.h"
 #include "game/pause_menu.h"
 #include "video/pictures.h"

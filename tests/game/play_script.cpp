@@ -1,7 +1,7 @@
 #include "play_script.h"
 
 #include "audio/audio.h"
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "game/level.h"
 #include "game/level_loop.h"
 #include "game/level_text.h"

@@ -2,7 +2,7 @@
 // is the movement step of the level loop followed by the tile pass.
 #pragma once
 #include "audio/sfx_ids.h"
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "game/field.h"
 #include "game/level.h"
 #include "game/level_text.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/game_state.h"
+#include "core/game_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "audio/audio.h"
 #include "data/highscore.h"
 #include "data/settings.h"
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "video/display.h"
 #include "video/headless.h"
 #include "video/input.h"

@@ -1,4 +1,4 @@
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "video/display.h"
 #include "video/input.h"
 #include "video/platform.h"

@@ -4,7 +4,7 @@
 #include "walker.h"
 
 #include "data/highscore.h"
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "game/debug_select.h"
 #include "game/field.h"
 #include "game/field_draw.h"

@@ -10,7 +10,7 @@
 #include "json_value.h"
 
 #include "audio/audio.h"
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "game/field.h"
 #include "game/level.h"
 #include "game/level_loop.h"

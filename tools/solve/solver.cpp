@@ -6,7 +6,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "frame/game_state.h"
+#include "core/game_state.h"
 #include "game/field.h"
 #include "game/level.h"
 

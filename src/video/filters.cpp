@@ -28,9 +28,13 @@ uint16_t* row(PixelPlane plane, int y)
     return (uint16_t*)((uint8_t*)plane.pixels + (ptrdiff_t)y * plane.pitch);
 }
 
+// Each channel's sum halved and rounded down, all three at once: the bits
+// both pixels share plus half of those they differ in, the mask keeping a
+// channel's odd bit from sliding into the channel below. Equal pixels
+// average to themselves, so flat areas stay flat.
 inline uint16_t average_pixel(uint16_t a, uint16_t b, uint16_t mask)
 {
-    return (uint16_t)(((uint32_t)(a & mask) + (uint32_t)(b & mask)) >> 1);
+    return (uint16_t)((a & b) + (((a ^ b) & mask) >> 1));
 }
 
 // One source pixel of the Scale2x rule, its missing neighbours at the
@@ -73,10 +77,10 @@ inline void bilinear_last_column(const uint16_t* s0, const uint16_t* s1, int w, 
 inline void blur_pixel(const uint16_t* s0, const uint16_t* s1, int x, uint16_t* d0, uint16_t* d1,
                        uint16_t mask)
 {
-    uint16_t q = s0[x] & mask, right = s0[x + 1] & mask, down = s1[x] & mask;
-    d0[2 * x] = s0[x];
-    d0[2 * x + 1] = average_pixel(q, right, mask);
-    d1[2 * x] = average_pixel(q, down, mask);
+    uint16_t p = s0[x], right = s0[x + 1], down = s1[x];
+    d0[2 * x] = p;
+    d0[2 * x + 1] = average_pixel(p, right, mask);
+    d1[2 * x] = average_pixel(p, down, mask);
     d1[2 * x + 1] = average_pixel(right, down, mask);
 }
 

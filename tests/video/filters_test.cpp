@@ -37,7 +37,17 @@ Frame make_frame(int w, int h, int stride, uint16_t fill)
 
 // ---- the rules, one output pixel at a time ----
 
-uint16_t avg(uint16_t a, uint16_t b, uint16_t m) { return (uint16_t)(((a & m) + (b & m)) >> 1); }
+// Each 5-6-5 channel's own sum halved and rounded down, worked out channel
+// by channel rather than with the filters' masks.
+uint16_t avg(uint16_t a, uint16_t b)
+{
+    uint16_t out = 0;
+    for (auto [shift, bits] : {std::pair{11, 5}, std::pair{5, 6}, std::pair{0, 5}}) {
+        int mask = (1 << bits) - 1;
+        out |= (uint16_t)((((a >> shift) & mask) + ((b >> shift) & mask)) / 2 << shift);
+    }
+    return out;
+}
 
 // Fills `out` (already holding GUARD) as the filter's rule says; pixels the
 // rule leaves alone keep GUARD.
@@ -63,36 +73,32 @@ void reference(int index, const Frame& s, Frame& out, FilterMasks masks)
                 o[1][0] = rule && d == hh ? d : e;
                 o[1][1] = rule && hh == f ? f : e;
             } else if (index == FILTER_BILINEAR) {
-                uint16_t m = masks.average;
                 bool last_col = x == w - 1, last_row = y == h - 1;
                 if (last_row) {
                     o[0][0] = o[1][0] = e;
-                    o[0][1] = o[1][1] = last_col ? e : avg(e, S(x + 1, y), m);
+                    o[0][1] = o[1][1] = last_col ? e : avg(e, S(x + 1, y));
                 } else if (last_col) {
                     o[0][0] = o[0][1] = e;
-                    o[1][0] = o[1][1] = avg(S(x, y + 1), e, m);
+                    o[1][0] = o[1][1] = avg(S(x, y + 1), e);
                 } else {
                     o[0][0] = e;
-                    o[0][1] = avg(e, S(x + 1, y), m);
-                    o[1][0] = avg(S(x, y + 1), e, m);
-                    o[1][1] = avg(avg(S(x + 1, y + 1), S(x, y + 1), m), avg(S(x + 1, y), e, m), m);
+                    o[0][1] = avg(e, S(x + 1, y));
+                    o[1][0] = avg(S(x, y + 1), e);
+                    o[1][1] = avg(avg(S(x + 1, y + 1), S(x, y + 1)), avg(S(x + 1, y), e));
                 }
             } else {  // FILTER_BLUR, its unwritten column and row repeating their neighbours
-                uint16_t k = masks.blur;
-                auto Q = [&](int qx, int qy) { return (uint16_t)(S(qx, qy) & k); };
-                auto half = [](uint16_t a, uint16_t b) { return (uint16_t)((a + b) >> 1); };
                 top += (out.h - 2 * h) / 2;
                 if (y == h - 1) {
                     o[0][0] = o[1][0] = e;
-                    o[0][1] = o[1][1] = x == w - 1 ? e : half(Q(x, y), Q(x + 1, y));
+                    o[0][1] = o[1][1] = x == w - 1 ? e : avg(e, S(x + 1, y));
                 } else if (x == w - 1) {
                     o[0][0] = o[0][1] = e;
                     o[1][0] = o[1][1] = S(x, y + 1);
                 } else {
                     o[0][0] = e;
-                    o[0][1] = half(Q(x, y), Q(x + 1, y));
-                    o[1][0] = half(Q(x, y), Q(x, y + 1));
-                    o[1][1] = half(Q(x + 1, y), Q(x, y + 1));
+                    o[0][1] = avg(e, S(x + 1, y));
+                    o[1][0] = avg(e, S(x, y + 1));
+                    o[1][1] = avg(S(x + 1, y), S(x, y + 1));
                 }
             }
             for (int r = 0; r < 2; r++)
@@ -333,38 +339,38 @@ TEST(Filters, Scale2xTreatsEveryBorderAsThePixelItself)
               (std::vector<std::string>{"##..##", "#....#", "......", "......", "#....#", "##..##"}));
 }
 
-TEST(Filters, UniformColoursThroughTheAveragingFilters)
+// Flat areas stay flat: equal pixels average to themselves whatever their
+// lowest channel bits, on every pixel of the window including the last
+// column and rows, and on every vector width.
+TEST(Filters, UniformColoursStayUniformThroughTheAveragingFilters)
 {
-    struct Case {
-        int index;
-        uint16_t colour;
-        uint16_t blended;  // the pixels that average two or more source pixels
-    };
-    const Case cases[] = {
-        {FILTER_BILINEAR, 0xF7DE, 0xF7DE},  // lowest red and green bits clear: unchanged
-        {FILTER_BILINEAR, WHITE, 0xF7DF},
-        {FILTER_BLUR, 0x8C63, 0x8442},      // lowest bit of every channel set
-        {FILTER_BLUR, WHITE, 0xF7DE},
-    };
-    // Which window pixels are copies of a source pixel rather than averages:
-    // the even corner of each block, the last column (which repeats the one
-    // before it) and the last two rows (both made from row 239).
-    auto copied = [](int index, int x, int y) {
-        bool last_rows = y >= 478;
-        if (index == FILTER_BILINEAR)
-            return (x % 2 == 0 || x >= 638) && (y % 2 == 0 || last_rows);
-        return x >= 638 || (x % 2 == 0 && (y % 2 == 0 || last_rows));
-    };
-    for (const Case& c : cases) {
-        Frame out = run(c.index, make_frame(320, 240, 320, c.colour));
-        int wrong = 0;
-        for (int y = 0; y < 480; y++)
-            for (int x = 0; x < 640; x++) {
-                uint16_t want = copied(c.index, x, y) ? c.colour : c.blended;
-                if (out.at(x, y) != want && wrong++ < 3)
-                    ADD_FAILURE() << "filter " << c.index << " colour " << std::hex << c.colour << " at (" << std::dec
-                                  << x << ", " << y << "): " << std::hex << out.at(x, y) << " not " << want;
+    const uint16_t colours[] = {WHITE, 0x0000, 0xF7DE, 0x8C63, 0x0821, 0x5AEB};
+    for (int isa = 0; isa < FILTER_ISA_COUNT; isa++) {
+        if (!filter_select_isa(isa))
+            continue;
+        for (int index : {FILTER_BILINEAR, FILTER_BLUR})
+            for (uint16_t colour : colours) {
+                Frame out = run(index, make_frame(320, 240, 320, colour));
+                auto changed = std::find_if(out.pixels.begin(), out.pixels.end(),
+                                            [&](uint16_t p) { return p != colour; });
+                if (changed != out.pixels.end()) {
+                    size_t i = changed - out.pixels.begin();
+                    ADD_FAILURE() << filter_isa_names[isa] << " filter " << index << " colour " << std::hex
+                                  << colour << " became " << *changed << std::dec << " at (" << i % 640 << ", "
+                                  << i / 640 << ")";
+                }
             }
+    }
+    filter_select_isa(filter_best_isa());
+}
+
+// Black beside white meets at each channel's rounded-down middle.
+TEST(Filters, BlackAndWhiteAverageToHalfOfEachChannel)
+{
+    for (int index : {FILTER_BILINEAR, FILTER_BLUR}) {
+        Frame out = run(index, sketch({"#.", "#."}));
+        EXPECT_EQ(out.at(1, 0), 0x7BEF) << "filter " << index;  // red 15, green 31, blue 15
+        EXPECT_EQ(out.at(0, 1), WHITE) << "filter " << index;
     }
 }
 

@@ -32,7 +32,7 @@ constexpr int EFFECT_CHANNELS = 8;
 void audio_startup()
 {
     if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16SYS, AUDIO_CHANNELS, AUDIO_CHUNK_FRAMES) < 0) {
-        printf("Error initializing SDL_mixer: %s\n", SDL_GetError());
+        fprintf(stderr, "vorp: no sound device found (%s); the game plays silently.\n", SDL_GetError());
         // Without a sound device the game stays playable: the display keeps
         // running and every audio call becomes a no-op.
         audio_device_open = 0;

@@ -8,7 +8,8 @@
 namespace {
 
 const char* const base_names[ARCHIVE_COUNT] = {"gfx", "sfx", "maps"};
-char data_dir[512] = "./data";
+// Room for any path the system allows; an install prefix can be deep.
+char data_dir[4096] = "./data";
 
 FILE* archive_files[ARCHIVE_COUNT];
 uint8_t* archive_index[ARCHIVE_COUNT];
@@ -63,13 +64,18 @@ void archive_set_directory(const char* dir)
     snprintf(data_dir, sizeof data_dir, "%s", dir);
 }
 
+const char* archive_directory()
+{
+    return data_dir;
+}
+
 FILE* archive_file(int id)
 {
     if (id < 0 || id >= ARCHIVE_COUNT)
         return nullptr;
     if (archive_files[id])
         return archive_files[id];
-    char path[1024];
+    char path[sizeof data_dir + 16];
     snprintf(path, sizeof path, "%s%c%s.zda", data_dir, '/', base_names[id]);
     archive_files[id] = fopen(path, "rb");
     archive_file_size[id] = archive_files[id] ? file_size(archive_files[id]) : 0;

@@ -21,6 +21,7 @@ constexpr int32_t ARCHIVE_MAX_UNPACKED = 64 * 1024 * 1024;
 
 // Directory that holds gfx.zda, sfx.zda and maps.zda; "./data" by default.
 void archive_set_directory(const char* dir);
+const char* archive_directory();
 
 void archive_open_all();
 int archive_open(int id);          // 0 when the index was loaded, else 1

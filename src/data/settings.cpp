@@ -6,6 +6,7 @@
 
 #include "audio/audio.h"
 #include "core/game_state.h"
+#include "data/user_files.h"
 #include "video/display.h"
 #include "video/input.h"
 #include "video/pictures.h"
@@ -34,8 +35,6 @@ constexpr int FIRST_RUN_FULL_SCREEN = 2;
 constexpr int LAST_FILTER = 5;
 // No key other than a binding may start within this many bytes of the end.
 constexpr int KEY_TAIL = 11;
-
-std::string directory_prefix;
 
 // Binding names in the order the file lists them, with their table index.
 struct BindingKey {
@@ -176,15 +175,13 @@ bool fsync_directory_of(const char* path)
 
 void settings_set_directory(const char* dir)
 {
-    directory_prefix = dir ? dir : "";
-    if (!directory_prefix.empty() && directory_prefix.back() != '/')
-        directory_prefix += '/';
+    user_files_set_directory(dir);
 }
 
 const char* settings_path(const char* base, const char* extension)
 {
     static char path[4096];
-    snprintf(path, sizeof path, "%s%s.%s", directory_prefix.c_str(), base, extension);
+    snprintf(path, sizeof path, "%s%s.%s", user_file_directory().c_str(), base, extension);
     return path;
 }
 

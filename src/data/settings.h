@@ -9,7 +9,8 @@ void settings_save();
 // "<dir>vorp.cfg" and the like, in one static buffer each call overwrites.
 // The directory prefix is empty (the working directory) unless set.
 const char* settings_path(const char* base, const char* extension);
-// Points vorp.cfg and vorp.hi at another directory; null or "" restores the
+// Points vorp.cfg and vorp.hi (and every other per-player file, see
+// data/user_files.h) at another directory; null or "" restores the
 // working directory. Tests use this to keep out of each other's way.
 void settings_set_directory(const char* dir);
 

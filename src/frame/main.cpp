@@ -1,8 +1,23 @@
+#include "data/data_search.h"
+#include "frame/command_line.h"
 #include "frame/main_loop.h"
 #include "video/platform.h"
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    CommandLine line = parse_command_line(argc, argv);
+    if (line.help) {
+        print_usage(stdout);
+        return 0;
+    }
+    if (line.version) {
+        printf("Vorp %s\n", VORP_VERSION);
+        return 0;
+    }
+    if (!locate_game_files())
+        return 1;
     // Ctrl+C and logout end the game through the orderly shutdown, so the
     // settings and highscores are still written.
     plat_install_signal_handlers();

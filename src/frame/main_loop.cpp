@@ -5,6 +5,7 @@
 #include "data/settings.h"
 #include "data/highscore.h"
 #include "core/game_state.h"
+#include "frame/command_line.h"
 #include "game/debug_select.h"
 #include "game/level.h"
 #include "game/level_loop.h"
@@ -14,8 +15,6 @@
 #include "video/display.h"
 #include "video/input.h"
 #include "video/intro.h"
-
-#include <cstring>
 
 namespace {
 
@@ -74,7 +73,7 @@ int level_music_track(int level, int classic_mode)
 
 int vorp_main(int argc, char** argv, const MainLoopOps& ops)
 {
-    bool debug = argc > 1 && strcmp(argv[1], "-debug") == 0;
+    bool debug = parse_command_line(argc, argv).debug;
 
     startup_hook();
     ops.input_defaults();

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 SDL_Surface* screen = nullptr;
@@ -48,6 +49,20 @@ bool report_sdl_error()
     printf("SDL Error: %s\n", SDL_GetError());
     SDL_Quit();
     return false;
+}
+
+// Without any display SDL quietly settles on a driver that shows nothing,
+// and the game would run unseen for ever. Such a driver is fine only when
+// the player (or a test) asked for it.
+bool on_unrequested_invisible_driver()
+{
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    if (asked && asked[0])
+        return false;
+    char name[64];
+    if (!SDL_VideoDriverName(name, sizeof name))
+        return false;
+    return strcmp(name, "offscreen") == 0 || strcmp(name, "dummy") == 0;
 }
 
 } // namespace
@@ -182,6 +197,13 @@ bool display_startup()
     // alone then, and the audio start-up reports the missing device.
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) < 0 && SDL_Init(SDL_INIT_VIDEO) < 0)
         return report_sdl_error();
+    if (on_unrequested_invisible_driver()) {
+        fputs("vorp: no display found. Start Vorp from a desktop session (DISPLAY or\n"
+              "WAYLAND_DISPLAY must be set), or choose a video driver with SDL_VIDEODRIVER.\n",
+              stderr);
+        SDL_Quit();
+        return false;
+    }
     if (pic_icon)
         SDL_WM_SetIcon(pic_icon, nullptr);
     SDL_WM_SetCaption("Vorp v1.01", "vorpicon");

@@ -47,7 +47,7 @@ bool load_into(SDL_Surface*& slot, const char* path, KeyChoice key, bool require
     slot = load_picture(path);
     if (!slot) {
         if (require_all) {
-            printf("Missing picture %s in ./data/gfx.zda\n", asset_entry_name(path));
+            printf("Missing picture %s in %s/gfx.zda\n", asset_entry_name(path), archive_directory());
             return false;
         }
         return true;

@@ -1,5 +1,6 @@
 #include "audio_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -85,10 +86,12 @@ TEST_F(SoundEffects, NoAudioDeviceKeepsTheGameRunningSilently)
     const char* saved = getenv("SDL_AUDIODRIVER");
     std::string driver = saved ? saved : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     audio_startup();
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.rfind("Error initializing SDL_mixer: ", 0), 0u) << out;
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.rfind("vorp: no sound device found (", 0), 0u) << out;
+    EXPECT_NE(out.find("plays silently"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     EXPECT_EQ(audio_device_open, 0);
     EXPECT_EQ(sound_play(SFX_WALK), -1);
     EXPECT_EQ(observed, (std::vector<int>{SFX_WALK}));

@@ -1,0 +1,53 @@
+#include "frame/command_line.h"
+
+#include <cstring>
+
+CommandLine parse_command_line(int argc, char** argv)
+{
+    CommandLine line;
+    // Only the first argument can switch the level select on, so that
+    // "vorp -x -debug" keeps behaving as it always has.
+    line.debug = argc > 1 && strcmp(argv[1], "-debug") == 0;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0)
+            line.help = true;
+        else if (strcmp(argv[i], "--version") == 0)
+            line.version = true;
+    }
+    return line;
+}
+
+void print_usage(FILE* out)
+{
+    fprintf(out,
+            "Usage: vorp [-debug] [--help] [--version]\n"
+            "Vorp %s, a tile-puzzle arcade game: clear every breakable tile before the\n"
+            "clock runs out, without stepping into a hole.\n"
+            "\n"
+            "Options:\n"
+            "  -debug      (first argument only) choose the level before every level\n"
+            "  --help, -h  print this help and exit\n"
+            "  --version   print the version and exit\n"
+            "\n"
+            "Keys (keyboard and joystick can be rebound under SETTINGS):\n"
+            "  cursor keys      move; in menus choose a row\n"
+            "  Return, Space    confirm, start\n"
+            "  Escape           pause menu in a level; back or quit in the menus\n"
+            "  F11              switch between full screen and a window\n"
+            "  Mouse            click a menu row, or next to the hero to step there\n"
+            "\n"
+            "Files:\n"
+            "  data/gfx.zda, data/sfx.zda, data/maps.zda\n"
+            "      the game data, looked for in ./data, then in $VORP_DATA_DIR, then in\n"
+            "      ../share/games/vorp/data beside the vorp executable\n"
+            "  vorp.cfg, vorp.hi\n"
+            "      settings and highscores: in the working directory when the game plays\n"
+            "      from ./data, else in $XDG_DATA_HOME/vorp/ (default ~/.local/share/vorp/)\n"
+            "\n"
+            "Environment:\n"
+            "  VORP_DATA_DIR    a folder holding the three data archives\n"
+            "  XDG_DATA_HOME    where an installed game keeps settings and highscores\n"
+            "  SDL_VIDEODRIVER, SDL_AUDIODRIVER\n"
+            "                   choose the display and sound drivers\n",
+            VORP_VERSION);
+}

@@ -1,0 +1,18 @@
+// The game's command line. One function reads it all, so a new option is
+// one more field and one more branch.
+#pragma once
+#include <cstdio>
+
+constexpr const char* VORP_VERSION = "1.01";
+
+struct CommandLine {
+    bool debug = false;     // "-debug" as the first argument: level select before every level
+    bool help = false;      // "--help" or "-h" anywhere
+    bool version = false;   // "--version" anywhere
+};
+
+// Anything not recognised is ignored, as it always was.
+CommandLine parse_command_line(int argc, char** argv);
+
+// The --help text: options, files, keys, environment.
+void print_usage(FILE* out);

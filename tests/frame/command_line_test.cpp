@@ -1,0 +1,51 @@
+#include "frame/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+CommandLine parse(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    std::string name = "vorp";
+    argv.push_back(name.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return parse_command_line((int)argv.size() - 1, argv.data());
+}
+
+TEST(CommandLine, OptionsAndTheirPositions)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool debug, help, version;
+    };
+    const Case cases[] = {
+        {{}, false, false, false},
+        {{"-debug"}, true, false, false},
+        {{"-x", "-debug"}, false, false, false},      // only the first argument switches debug on
+        {{"-debugx"}, false, false, false},
+        {{"--debug"}, false, false, false},
+        {{"--help"}, false, true, false},
+        {{"-h"}, false, true, false},
+        {{"-debug", "--help"}, true, true, false},
+        {{"--version"}, false, false, true},
+        {{"stray", "--version"}, false, false, true},
+        {{"--helpme", "-version", "help"}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        CommandLine line = parse(c.args);
+        std::string shown;
+        for (const std::string& a : c.args)
+            shown += a + " ";
+        EXPECT_EQ(line.debug, c.debug) << shown;
+        EXPECT_EQ(line.help, c.help) << shown;
+        EXPECT_EQ(line.version, c.version) << shown;
+    }
+}
+
+} // namespace

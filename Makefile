@@ -4,7 +4,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = build-essential cmake pkg-config libsdl1.2-compat-dev libsdl-mixer1.2-dev \
-           libmodplug-dev zlib1g-dev libgtest-dev libbenchmark-dev
+           libmodplug-dev zlib1g-dev libgtest-dev libbenchmark-dev \
+           desktop-file-utils appstream groff-base dpkg-dev
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all setup build play check bench clean

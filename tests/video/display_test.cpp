@@ -241,7 +241,7 @@ TEST_F(PictureArchive, AMissingOrBrokenPictureStopsStartUpNamingTheEntry)
     use_archive({{"vorp-tiles-1.bmp", bmp_bytes(4, 4)}, {"vorp-tiles-2.bmp", garbage}});
     testing::internal::CaptureStdout();
     EXPECT_FALSE(load_all_pictures(true));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Missing picture vorp-tiles-2.bmp in ./data/gfx.zda\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Missing picture vorp-tiles-2.bmp in " + dir + "/gfx.zda\n");
     EXPECT_NE(pic_tiles1, nullptr);
     EXPECT_EQ(pic_tiles, pic_tiles1);
 
@@ -269,7 +269,7 @@ TEST_F(PictureArchive, ThePictureSetPicksTheFullScreenPictures)
         testing::internal::CaptureStdout();
         EXPECT_FALSE(load_screen_pictures(true));
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  std::string("Missing picture ") + c.first_missing + " in ./data/gfx.zda\n");
+                  std::string("Missing picture ") + c.first_missing + " in " + dir + "/gfx.zda\n");
     }
 
     // A full set of scheme 2 loads, the top bar keyed.
@@ -296,7 +296,7 @@ TEST_F(PictureArchive, DisplayStartUpFailsWithTheMissingPicturesName)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(display_startup());
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Missing picture vorp-tiles-1.bmp in ./data/gfx.zda\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Missing picture vorp-tiles-1.bmp in " + dir + "/gfx.zda\n"), std::string::npos) << out;
     EXPECT_EQ(screen, nullptr);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }

@@ -5,8 +5,11 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = build-essential cmake pkg-config libsdl1.2-compat-dev libsdl-mixer1.2-dev \
            libmodplug-dev zlib1g-dev libgtest-dev libbenchmark-dev \
-           desktop-file-utils appstream groff-base dpkg-dev
+           desktop-file-utils appstream groff-base dpkg-dev \
+           libpng-dev nlohmann-json3-dev
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# The build's own sub-makes would otherwise announce every directory.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all setup build play check bench clean
 
@@ -31,8 +34,14 @@ build: setup $(BUILD)/CMakeCache.txt
 play: build
 	cd $(BUILD) && ./vorp
 
-check: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+# Quiet: the build's log is shown only when it fails, and passing tests are
+# left out, so what shows is each failure with its output and the summary.
+check: setup $(BUILD)/CMakeCache.txt
+	@echo "Building (log in $(BUILD)/build.log)"
+	@cmake --build $(BUILD) -j $(JOBS) > $(BUILD)/build.log 2>&1 || { tail -n 80 $(BUILD)/build.log; exit 1; }
+	@cd $(BUILD) && { ctest --output-on-failure -j $(JOBS); echo $$? > ctest-status; } 2>&1 \
+	  | grep -vE '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$$|^$$'; \
+	  exit $$(cat ctest-status)
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target vorp-bench

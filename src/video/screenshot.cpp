@@ -1,33 +1,14 @@
 #include "video/screenshot.h"
 
-#include <zlib.h>
+#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
-
-void put_be32(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back((uint8_t)(v >> 24));
-    out.push_back((uint8_t)(v >> 16));
-    out.push_back((uint8_t)(v >> 8));
-    out.push_back((uint8_t)v);
-}
-
-void put_chunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, size_t size)
-{
-    put_be32(out, (uint32_t)size);
-    size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    if (size)
-        out.insert(out.end(), data, data + size);
-    uLong crc = crc32(0L, Z_NULL, 0);
-    crc = crc32(crc, out.data() + start, (uInt)(out.size() - start));
-    put_be32(out, (uint32_t)crc);
-}
 
 Uint32 read_pixel(const uint8_t* p, int bytes)
 {
@@ -42,29 +23,46 @@ Uint32 read_pixel(const uint8_t* p, int bytes)
     }
 }
 
-// Filtered scanlines: a zero filter byte, then R, G, B per pixel.
-bool raw_rgb_rows(SDL_Surface* surface, std::vector<uint8_t>& rows)
+// R, G, B per pixel, rows top first.
+bool surface_rgb(SDL_Surface* surface, std::vector<uint8_t>& rgb)
 {
     const int w = surface->w, h = surface->h, bytes = surface->format->BytesPerPixel;
     if (bytes < 1 || bytes > 4)
         return false;
-    rows.resize((size_t)h * (1 + (size_t)w * 3));
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) < 0)
         return false;
-    uint8_t* out = rows.data();
+    rgb.resize((size_t)w * h * 3);
+    uint8_t* out = rgb.data();
     for (int y = 0; y < h; y++) {
-        *out++ = 0;
         const uint8_t* line = (const uint8_t*)surface->pixels + (size_t)y * surface->pitch;
         for (int x = 0; x < w; x++) {
-            Uint8 r, g, b;
-            SDL_GetRGB(read_pixel(line + (size_t)x * bytes, bytes), surface->format, &r, &g, &b);
-            *out++ = r;
-            *out++ = g;
-            *out++ = b;
+            SDL_GetRGB(read_pixel(line + (size_t)x * bytes, bytes), surface->format, &out[0], &out[1], &out[2]);
+            out += 3;
         }
     }
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
+    return true;
+}
+
+// The image as a palette of at most 256 colours (R, G, B each) and one
+// index per pixel, or false when it has more colours than that.
+bool to_palette(const std::vector<uint8_t>& rgb, std::vector<uint8_t>& palette, std::vector<uint8_t>& indexes)
+{
+    std::map<uint32_t, uint8_t> index_of;
+    indexes.resize(rgb.size() / 3);
+    for (size_t i = 0; i < indexes.size(); i++) {
+        const uint8_t* p = &rgb[3 * i];
+        uint32_t key = (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+        auto it = index_of.find(key);
+        if (it == index_of.end()) {
+            if (index_of.size() == 256)
+                return false;
+            it = index_of.emplace(key, (uint8_t)index_of.size()).first;
+            palette.insert(palette.end(), p, p + 3);
+        }
+        indexes[i] = it->second;
+    }
     return true;
 }
 
@@ -74,32 +72,26 @@ bool save_surface_png(SDL_Surface* surface, const char* path)
 {
     if (!surface || !path || surface->w <= 0 || surface->h <= 0)
         return false;
-    std::vector<uint8_t> rows;
-    if (!raw_rgb_rows(surface, rows))
+    std::vector<uint8_t> rgb;
+    if (!surface_rgb(surface, rgb))
         return false;
-    uLongf packed_size = compressBound((uLong)rows.size());
-    std::vector<uint8_t> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, rows.data(), (uLong)rows.size(), Z_BEST_SPEED) != Z_OK)
-        return false;
-
-    static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> file(SIGNATURE, SIGNATURE + 8);
-    std::vector<uint8_t> header;
-    put_be32(header, (uint32_t)surface->w);
-    put_be32(header, (uint32_t)surface->h);
-    header.push_back(8);   // bits per channel
-    header.push_back(2);   // colour type RGB
-    header.push_back(0);   // deflate
-    header.push_back(0);   // adaptive filtering
-    header.push_back(0);   // no interlace
-    put_chunk(file, "IHDR", header.data(), header.size());
-    put_chunk(file, "IDAT", packed.data(), packed_size);
-    put_chunk(file, "IEND", nullptr, 0);
-
-    FILE* f = fopen(path, "wb");
-    if (!f)
-        return false;
-    bool ok = fwrite(file.data(), 1, file.size(), f) == file.size();
-    ok = fclose(f) == 0 && ok;
-    return ok;
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = (png_uint_32)surface->w;
+    image.height = (png_uint_32)surface->h;
+    std::vector<uint8_t> palette, indexes;
+    int written;
+    // A colour-mapped image is stored with the fewest bits per index that
+    // hold its palette.
+    if (to_palette(rgb, palette, indexes)) {
+        image.format = PNG_FORMAT_RGB_COLORMAP;
+        image.colormap_entries = (png_uint_32)(palette.size() / 3);
+        written = png_image_write_to_file(&image, path, 0, indexes.data(), 0, palette.data());
+    } else {
+        image.format = PNG_FORMAT_RGB;
+        written = png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr);
+    }
+    png_image_free(&image);
+    return written != 0;
 }

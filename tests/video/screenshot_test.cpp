@@ -1,7 +1,8 @@
 #include "video/screenshot.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
+#include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -9,102 +10,111 @@
 
 namespace {
 
-uint32_t be32(const uint8_t* p)
-{
-    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-}
-
-struct Png {
-    uint32_t w = 0, h = 0;
-    int depth = 0, colour = 0;
-    std::vector<uint8_t> rows;   // filter byte + RGB per row
+struct Decoded {
+    int w = 0, h = 0, depth = 0, colour_type = -1;
+    std::vector<uint8_t> rgb;
 };
 
-// Reads back what save_surface_png writes: checks the signature and every
-// chunk's CRC, and inflates the image data.
-bool read_png(const std::string& path, Png& png)
+// Reads the file back through libpng's own reader, as any viewer would:
+// the header as stored, and the pixels expanded to 8-bit RGB.
+bool read_png(const std::string& path, Decoded& out)
 {
     FILE* f = fopen(path.c_str(), "rb");
     if (!f)
         return false;
-    std::vector<uint8_t> file;
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        file.insert(file.end(), buf, buf + n);
+    uint8_t header[26] = {};
+    bool have_header = fread(header, 1, sizeof header, f) == sizeof header;
     fclose(f);
-    static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (file.size() < 8 || memcmp(file.data(), SIGNATURE, 8) != 0)
+    if (!have_header)
         return false;
-    std::vector<uint8_t> idat;
-    bool ended = false;
-    for (size_t pos = 8; pos + 12 <= file.size() && !ended;) {
-        uint32_t len = be32(&file[pos]);
-        if (pos + 12 + len > file.size())
-            return false;
-        const uint8_t* type = &file[pos + 4];
-        const uint8_t* data = type + 4;
-        if (crc32(crc32(0, Z_NULL, 0), type, 4 + len) != be32(data + len))
-            return false;
-        if (!memcmp(type, "IHDR", 4)) {
-            png.w = be32(data);
-            png.h = be32(data + 4);
-            png.depth = data[8];
-            png.colour = data[9];
-        } else if (!memcmp(type, "IDAT", 4)) {
-            idat.insert(idat.end(), data, data + len);
-        } else if (!memcmp(type, "IEND", 4)) {
-            ended = true;
-        }
-        pos += 12 + len;
-    }
-    uLongf size = (uLongf)png.h * (1 + png.w * 3);
-    png.rows.resize(size);
-    return ended && uncompress(png.rows.data(), &size, idat.data(), (uLong)idat.size()) == Z_OK
-           && size == png.rows.size();
+    out.depth = header[24];
+    out.colour_type = header[25];
+
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    out.w = (int)image.width;
+    out.h = (int)image.height;
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
 }
 
-TEST(Screenshot, SixteenAndThirtyTwoBitSurfacesRoundTripAsRgb)
+std::string temp_path(const char* name)
 {
-    struct Case {
-        int bpp;
-        Uint32 r, g, b;
-    };
+    return std::string(VORP_BUILD_DIR) + "/screenshot-test-" + std::to_string(getpid()) + "-" + name + ".png";
+}
+
+Uint32 pixel_at(SDL_Surface* s, int x, int y)
+{
+    const Uint8* row = (const Uint8*)s->pixels + y * s->pitch;
+    return s->format->BytesPerPixel == 2 ? ((const Uint16*)row)[x] : ((const Uint32*)row)[x];
+}
+
+struct Case {
+    const char* name;
+    int bpp;
+    Uint32 r, g, b;
+    int w, h;
+    int colours;       // distinct colours in the picture
+    int depth, colour_type;  // what the file should hold
+};
+
+// Pixel (x, y) is colour number (x * 7 + y * 3) % colours, distinct numbers
+// giving distinct colours spread over the whole range.
+void fill_pattern(SDL_Surface* s, int colours)
+{
+    for (int y = 0; y < s->h; y++)
+        for (int x = 0; x < s->w; x++) {
+            unsigned n = (unsigned)(x * 7 + y * 3) % (unsigned)colours;
+            Uint32 value = s->format->BytesPerPixel == 2
+                               ? n * 40503u % 65536u
+                               : SDL_MapRGB(s->format, (Uint8)n, (Uint8)(n >> 8) * 40, (Uint8)(255 - n));
+            SDL_Rect r = {(Sint16)x, (Sint16)y, 1, 1};
+            SDL_FillRect(s, &r, value);
+        }
+}
+
+} // namespace
+
+// Every pixel comes back as the surface shows it, in the smallest plain
+// form: odd widths put a row's last indexes in a part-filled byte.
+TEST(Screenshot, SurfacesRoundTripInTheirSmallestForm)
+{
     const Case cases[] = {
-        {16, 0xF800, 0x07E0, 0x001F},
-        {32, 0x00FF0000, 0x0000FF00, 0x000000FF},
-        {32, 0x000000FF, 0x0000FF00, 0x00FF0000},
+        {"two_colours", 16, 0xF800, 0x07E0, 0x001F, 13, 5, 2, 1, PNG_COLOR_TYPE_PALETTE},
+        {"four_colours", 16, 0xF800, 0x07E0, 0x001F, 7, 9, 4, 2, PNG_COLOR_TYPE_PALETTE},
+        {"sixteen_colours", 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 33, 17, 16, 4, PNG_COLOR_TYPE_PALETTE},
+        {"many_colours", 16, 0xF800, 0x07E0, 0x001F, 64, 40, 250, 8, PNG_COLOR_TYPE_PALETTE},
+        {"too_many_for_a_palette", 16, 0xF800, 0x07E0, 0x001F, 64, 40, 600, 8, PNG_COLOR_TYPE_RGB},
+        {"blue_first", 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 37, 15, 300, 8, PNG_COLOR_TYPE_RGB},
+        {"screen", 16, 0xF800, 0x07E0, 0x001F, 320, 240, 31, 8, PNG_COLOR_TYPE_PALETTE},
     };
     for (const Case& c : cases) {
-        SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 37, 5, c.bpp, c.r, c.g, c.b, 0);
+        SCOPED_TRACE(c.name);
+        SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, c.w, c.h, c.bpp, c.r, c.g, c.b, 0);
         ASSERT_NE(s, nullptr);
-        for (int y = 0; y < s->h; y++)
-            for (int x = 0; x < s->w; x++) {
-                SDL_Rect r = {(Sint16)x, (Sint16)y, 1, 1};
-                SDL_FillRect(s, &r, SDL_MapRGB(s->format, (Uint8)(x * 7), (Uint8)(y * 60), (Uint8)(255 - x)));
-            }
-        std::string path = std::string(VORP_BUILD_DIR) + "/screenshot-test.png";
+        fill_pattern(s, c.colours);
+        std::string path = temp_path(c.name);
         ASSERT_TRUE(save_surface_png(s, path.c_str()));
-        Png png;
-        ASSERT_TRUE(read_png(path, png)) << "bpp " << c.bpp;
-        EXPECT_EQ(png.w, 37u);
-        EXPECT_EQ(png.h, 5u);
-        EXPECT_EQ(png.depth, 8);
-        EXPECT_EQ(png.colour, 2);
-        for (int y = 0; y < s->h; y++) {
-            const uint8_t* row = &png.rows[(size_t)y * (1 + 37 * 3)];
-            EXPECT_EQ(row[0], 0);
-            for (int x = 0; x < s->w; x++) {
-                Uint32 v = c.bpp == 16 ? ((Uint16*)((Uint8*)s->pixels + y * s->pitch))[x]
-                                       : ((Uint32*)((Uint8*)s->pixels + y * s->pitch))[x];
+        Decoded png;
+        ASSERT_TRUE(read_png(path, png));
+        EXPECT_EQ(png.w, c.w);
+        EXPECT_EQ(png.h, c.h);
+        EXPECT_EQ(png.depth, c.depth);
+        EXPECT_EQ(png.colour_type, c.colour_type);
+        int wrong = 0;
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++) {
                 Uint8 r, g, b;
-                SDL_GetRGB(v, s->format, &r, &g, &b);
-                const uint8_t* px = row + 1 + x * 3;
-                ASSERT_EQ(px[0], r) << x << "," << y;
-                ASSERT_EQ(px[1], g) << x << "," << y;
-                ASSERT_EQ(px[2], b) << x << "," << y;
+                SDL_GetRGB(pixel_at(s, x, y), s->format, &r, &g, &b);
+                const uint8_t* p = &png.rgb[((size_t)y * c.w + x) * 3];
+                if ((p[0] != r || p[1] != g || p[2] != b) && wrong++ < 3)
+                    ADD_FAILURE() << "(" << x << ", " << y << "): " << (int)p[0] << "," << (int)p[1] << ","
+                                  << (int)p[2] << " instead of " << (int)r << "," << (int)g << "," << (int)b;
             }
-        }
         SDL_FreeSurface(s);
         remove(path.c_str());
     }
@@ -114,8 +124,7 @@ TEST(Screenshot, UnwritablePathOrNoSurfaceFails)
 {
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 16, 0xF800, 0x07E0, 0x001F, 0);
     EXPECT_FALSE(save_surface_png(s, "/nonexistent-dir/x.png"));
-    EXPECT_FALSE(save_surface_png(nullptr, "/tmp/x.png"));
+    EXPECT_FALSE(save_surface_png(nullptr, temp_path("none").c_str()));
+    EXPECT_FALSE(save_surface_png(s, nullptr));
     SDL_FreeSurface(s);
 }
-
-} // namespace

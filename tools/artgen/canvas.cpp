@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
-#include <zlib.h>
+#include <cstring>
+#include <png.h>
 
 Canvas make_canvas(int w, int h, uint32_t fill)
 {
@@ -232,52 +233,24 @@ bool write_bmp(const std::string& path, const Canvas& c)
     return write_bytes(path, out);
 }
 
-static void put_be32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int i = 3; i >= 0; i--)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-static void png_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
-{
-    put_be32(out, static_cast<uint32_t>(data.size()));
-    size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    uLong crc = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
-    put_be32(out, static_cast<uint32_t>(crc));
-}
-
 bool write_png(const std::string& path, const Canvas& c)
 {
-    std::vector<uint8_t> raw;
-    raw.reserve(static_cast<size_t>(c.w * 3 + 1) * c.h);
-    for (int y = 0; y < c.h; y++) {
-        raw.push_back(0);
+    std::vector<uint8_t> rgb;
+    rgb.reserve(static_cast<size_t>(c.w) * c.h * 3);
+    for (int y = 0; y < c.h; y++)
         for (int x = 0; x < c.w; x++) {
             uint32_t p = get_px(c, x, y);
-            raw.push_back(static_cast<uint8_t>(p >> 16));
-            raw.push_back(static_cast<uint8_t>(p >> 8));
-            raw.push_back(static_cast<uint8_t>(p));
+            rgb.push_back(static_cast<uint8_t>(p >> 16));
+            rgb.push_back(static_cast<uint8_t>(p >> 8));
+            rgb.push_back(static_cast<uint8_t>(p));
         }
-    }
-    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
-        return false;
-    packed.resize(packed_size);
-
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    put_be32(header, static_cast<uint32_t>(c.w));
-    put_be32(header, static_cast<uint32_t>(c.h));
-    header.push_back(8);   // bit depth
-    header.push_back(2);   // truecolour
-    header.push_back(0);
-    header.push_back(0);
-    header.push_back(0);
-    png_chunk(out, "IHDR", header);
-    png_chunk(out, "IDAT", packed);
-    png_chunk(out, "IEND", {});
-    return write_bytes(path, out);
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(c.w);
+    image.height = static_cast<png_uint_32>(c.h);
+    image.format = PNG_FORMAT_RGB;
+    bool written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return written;
 }

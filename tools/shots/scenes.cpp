@@ -1,6 +1,5 @@
 #include "scenes.h"
 
-#include "png_squeeze.h"
 #include "walker.h"
 
 #include "data/highscore.h"
@@ -63,12 +62,8 @@ void on_poll(void*)
 void save(const char* name)
 {
     std::string path = out_dir + "/" + name + ".png";
-    std::string error;
     if (!save_surface_png(screen, path.c_str())) {
         fprintf(stderr, "vorp-shots: cannot write %s\n", path.c_str());
-        failures++;
-    } else if (!png_squeeze_file(path, error)) {
-        fprintf(stderr, "vorp-shots: %s\n", error.c_str());
         failures++;
     }
 }

@@ -7,8 +7,6 @@
 // INPUT.json: {"frames": [{"held": 8}, {"held": 0, "mouse": [120, 80]},
 // {"held": 0, "t": 15034}, ...]}. A level file ending in ".txt" is read in
 // the text form of level_text.h.
-#include "json_value.h"
-
 #include "audio/audio.h"
 #include "core/game_state.h"
 #include "game/field.h"
@@ -28,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,35 +103,60 @@ bool parse_int(const char* text, long min, long max, int& out)
     return true;
 }
 
-bool json_int(const JsonValue& v, double min, double max, long long& out)
+using Json = nlohmann::json;
+
+// A whole number within [min, max]. A hand-written input may hold 8.0, a
+// huge number or one past the integer types, so floating values are
+// range-checked before they are converted.
+bool json_int(const Json& v, long long min, long long max, long long& out)
 {
-    // Range first: converting a huge, infinite or NaN number to an integer is
-    // undefined, and a hand-written input may hold any of them.
-    if (v.kind != JSON_NUMBER || !(v.number >= min && v.number <= max) ||
-        v.number != (double)(long long)v.number)
+    if (v.is_number_integer() && !v.is_number_unsigned()) {
+        long long n = v.get<long long>();
+        if (n < min || n > max)
+            return false;
+        out = n;
+        return true;
+    }
+    if (v.is_number_unsigned()) {
+        unsigned long long n = v.get<unsigned long long>();
+        if (n > (unsigned long long)max)
+            return false;
+        out = (long long)n;
+        return true;
+    }
+    if (!v.is_number_float())
         return false;
-    out = (long long)v.number;
+    double d = v.get<double>();
+    if (!(d >= (double)min && d <= (double)max) || d != (double)(long long)d)
+        return false;
+    out = (long long)d;
     return true;
 }
 
-bool parse_frame(const JsonValue& v, SimFrame& f, std::string& error)
+const Json* member(const Json& object, const char* name)
 {
-    if (v.kind != JSON_OBJECT) {
+    auto it = object.find(name);
+    return it == object.end() ? nullptr : &*it;
+}
+
+bool parse_frame(const Json& v, SimFrame& f, std::string& error)
+{
+    if (!v.is_object()) {
         error = "a frame is not an object";
         return false;
     }
     long long n = 0;
-    if (const JsonValue* held = json_member(v, "held")) {
+    if (const Json* held = member(v, "held")) {
         if (!json_int(*held, 0, INT_MAX, n) || (n & ~HELD_MASK) != 0) {
             error = "\"held\" must be a combination of the button bits 0x01..0x40 and 0x200";
             return false;
         }
         f.held = (int)n;
     }
-    if (const JsonValue* mouse = json_member(v, "mouse")) {
+    if (const Json* mouse = member(v, "mouse")) {
         long long x = 0, y = 0;
-        if (mouse->kind != JSON_ARRAY || mouse->items.size() != 2 || !json_int(mouse->items[0], 0, 65535, x) ||
-            !json_int(mouse->items[1], 0, 65535, y)) {
+        if (!mouse->is_array() || mouse->size() != 2 || !json_int((*mouse)[0], 0, 65535, x) ||
+            !json_int((*mouse)[1], 0, 65535, y)) {
             error = "\"mouse\" must be [x, y] with whole numbers from 0 to 65535";
             return false;
         }
@@ -140,7 +164,7 @@ bool parse_frame(const JsonValue& v, SimFrame& f, std::string& error)
         f.mouse_x = (int)x;
         f.mouse_y = (int)y;
     }
-    if (const JsonValue* t = json_member(v, "t")) {
+    if (const Json* t = member(v, "t")) {
         if (!json_int(*t, 0, UINT32_MAX, n)) {
             error = "\"t\" must be a whole number of milliseconds from 0 to 4294967295";
             return false;
@@ -158,18 +182,25 @@ bool read_input(const char* path, std::vector<SimFrame>& frames, std::string& er
         error = "cannot read the file";
         return false;
     }
-    JsonValue doc;
-    if (!json_parse(text, doc, error))
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        // The library's message names the line and column; its tag is noise.
+        std::string what = e.what();
+        size_t tag_end = what.find("] ");
+        error = tag_end == std::string::npos ? what : what.substr(tag_end + 2);
         return false;
-    const JsonValue* list = json_member(doc, "frames");
-    if (!list || list->kind != JSON_ARRAY) {
+    }
+    const Json* list = doc.is_object() ? member(doc, "frames") : nullptr;
+    if (!list || !list->is_array()) {
         error = "expected an object with a \"frames\" array";
         return false;
     }
     frames.clear();
-    for (size_t i = 0; i < list->items.size(); i++) {
+    for (size_t i = 0; i < list->size(); i++) {
         SimFrame f;
-        if (!parse_frame(list->items[i], f, error)) {
+        if (!parse_frame((*list)[i], f, error)) {
             error = "frame " + std::to_string(i) + ": " + error;
             return false;
         }

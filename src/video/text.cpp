@@ -3,6 +3,7 @@
 #include "video/pictures.h"
 
 char text_buffer[256];
+void (*text_observer)(SDL_Surface* dst, TextFont font, int x, int y, const char* text) = nullptr;
 
 namespace {
 
@@ -50,11 +51,15 @@ int small_glyph_index(int code)
 
 void draw_text_big(SDL_Surface* dst, int x, int y, const char* text)
 {
+    if (text_observer)
+        text_observer(dst, TEXT_BIG, x, y, text);
     draw_column_font(dst, x, y, text, font_big, 32);
 }
 
 void draw_text_medium(SDL_Surface* dst, int x, int y, const char* text)
 {
+    if (text_observer)
+        text_observer(dst, TEXT_MEDIUM, x, y, text);
     if (y < 0 || y > MEDIUM_LAST_Y)
         return;
     draw_column_font(dst, x, y, text, font_medium, 16);
@@ -62,6 +67,8 @@ void draw_text_medium(SDL_Surface* dst, int x, int y, const char* text)
 
 void draw_text_small(SDL_Surface* dst, int x, int y, const char* text)
 {
+    if (text_observer)
+        text_observer(dst, TEXT_SMALL, x, y, text);
     if (!text || y < 0 || y > SMALL_LAST_Y)
         return;
     // Small-font texts end at '~'; the terminating zero also ends one that

@@ -142,13 +142,23 @@ Canvas make_font_small(const ArtParams& params)
     return sheet;
 }
 
+// In the medium font a '.' is only ever a cursor mark, and the password
+// screen puts its verdict line two pixels below the mark's cell; at the
+// bottom of its cell the dot's outline would run into the verdict's capitals.
+// Lifted by two rows of the 5 x 7 grid it sits at mid-height, a bullet
+// beside a menu item, with a clear row above the verdict.
+constexpr int MEDIUM_DOT_LIFT = 6;
+
 Canvas make_font_medium(const ArtParams& params)
 {
     Canvas sheet = make_canvas(16, 95 * 16, KEY);
     TextStyle style = medium_style(params);
-    for (int ch = 32; ch < 127; ch++)
-        if (ch != '~')
-            stamp(sheet, crop(render_glyph(params, ch, style), 0, 0, 15, 16), 1, (ch - 32) * 16);
+    for (int ch = 32; ch < 127; ch++) {
+        if (ch == '~')
+            continue;
+        int lift = ch == '.' ? MEDIUM_DOT_LIFT : 0;
+        stamp(sheet, crop(render_glyph(params, ch, style), 0, lift, 15, 16), 1, (ch - 32) * 16);
+    }
     return sheet;
 }
 

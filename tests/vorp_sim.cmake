@@ -16,6 +16,10 @@ add_test(NAME vorp_sim_bad_input
 add_test(NAME vorp_sim_huge_number
          COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vorp-sim>
                  "-DARGS=${sim_dir}/route.txt;${sim_dir}/huge_number.json" -DSTATUS=2 -P ${sim_script})
-set_tests_properties(vorp_sim_trace vorp_sim_missing_level vorp_sim_bad_input vorp_sim_huge_number PROPERTIES
+add_test(NAME vorp_sim_malformed_json
+         COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vorp-sim>
+                 "-DARGS=${sim_dir}/route.txt;${sim_dir}/malformed.json" -DSTATUS=2 -P ${sim_script})
+set_tests_properties(vorp_sim_trace vorp_sim_missing_level vorp_sim_bad_input vorp_sim_huge_number
+                     vorp_sim_malformed_json PROPERTIES
                      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")

@@ -2,6 +2,8 @@
 #   make play    set up, build and launch the game
 #   make check   set up, build and run every test
 BUILD ?= build
+PREFIX ?= /usr/local
+DESTDIR ?=
 JOBS ?= $(shell nproc)
 PACKAGES = build-essential cmake pkg-config libsdl1.2-compat-dev libsdl-mixer1.2-dev \
            libmodplug-dev zlib1g-dev libgtest-dev libbenchmark-dev \
@@ -11,7 +13,7 @@ SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # The build's own sub-makes would otherwise announce every directory.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup build play check bench clean
+.PHONY: all setup build play check bench install deb clean
 
 all: build
 
@@ -46,6 +48,16 @@ check: setup $(BUILD)/CMakeCache.txt
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target vorp-bench
 	cd $(BUILD) && ./bench/vorp-bench
+
+# Installs into $(DESTDIR)$(PREFIX): the game in games/, its data in
+# share/games/vorp/data, menu entry, icons, metainfo and man page.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# $(BUILD)/vorp_<version>_<arch>.deb, installing under /usr; its fields and
+# layout are checked right away.
+deb: build
+	cmake --build $(BUILD) --target deb
 
 clean:
 	rm -rf $(BUILD)

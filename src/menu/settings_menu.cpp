@@ -204,7 +204,11 @@ void settings_menu()
         int mouse_x = LIST_X;
         int mouse_y = LIST_Y;
         int row = -1;
+        int shown_full_screen = full_screen;
         int flags = poll_events(&mouse_x, &mouse_y, ROW_HEIGHT * SETTINGS_ROWS, ROW_HEIGHT, &row);
+        // F11 switched the display under the menu: show and keep that.
+        if ((full_screen != 0) != (shown_full_screen != 0))
+            p.full_screen = full_screen;
         bool leave = false;
         if (row == cursor)
             leave = activate_setting(p, row);

@@ -23,6 +23,9 @@ void present_frame(SDL_Surface* surface);
 void joystick_open();
 void joystick_close();
 void display_shutdown();
+// F11: full screen <-> window in the current mode; ends the game in order
+// when no mode can be opened any more.
+void toggle_full_screen();
 // Frees `screen` and `window` (not the pictures); set_video_mode makes them
 // again.
 void display_free_surfaces();

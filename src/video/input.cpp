@@ -85,6 +85,12 @@ int poll_events(int* mouse_x, int* mouse_y, int height, int step, int* row)
     while (plat_poll_event(&e)) {
         switch (e.type) {
         case SDL_KEYDOWN:
+            // F11 belongs to the display in every screen; it is never a
+            // binding, so the controls menu cannot take it either.
+            if (e.key.keysym.sym == SDLK_F11) {
+                toggle_full_screen();
+                break;
+            }
             last_key = e.key.keysym.sym;
             bits |= first_match(key_binding, last_key);
             break;

@@ -1,9 +1,11 @@
 #include "audio/audio.h"
+#include "core/game_state.h"
 #include "data/archive.h"
 #include "data/archive_writer.h"
 #include "video/display.h"
 #include "video/filters.h"
 #include "video/headless.h"
+#include "video/input.h"
 #include "video/pictures.h"
 #include "video/platform.h"
 
@@ -145,6 +147,48 @@ TEST_F(Display, ARefusedModeChangeGoesBackToTheModeThatWorked)
     EXPECT_FALSE(set_video_mode());
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(screen, nullptr);
+}
+
+// F11 in any screen: the same filter, full screen <-> window, the picture
+// kept, and never a binding. A mode the display refuses falls back to the
+// one that worked; with no mode left the game ends in order.
+TEST_F(Display, F11SwitchesFullScreenInTheCurrentMode)
+{
+    ASSERT_TRUE(headless_display_start(2));
+    full_screen = 0;
+    ASSERT_TRUE(set_video_mode());
+    key_binding[BIND_START] = SDLK_F11;
+    last_key = -1;
+    for (bool expect_full : {true, false, true}) {
+        draw_pattern(screen, 7);
+        headless_key_press(SDLK_F11);
+        EXPECT_EQ(poll_events(), 0);
+        EXPECT_EQ(full_screen != 0, expect_full);
+        EXPECT_EQ((SDL_GetVideoSurface()->flags & SDL_FULLSCREEN) != 0, expect_full);
+        EXPECT_EQ(filter_index, 2);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->w, 640);
+        expect_valid_screen();
+        EXPECT_TRUE(equals_pattern(screen, 7)) << "the picture survives the switch";
+    }
+    EXPECT_EQ(last_key, -1);
+
+    headless_refuse_video_modes(1);
+    testing::internal::CaptureStdout();
+    headless_key_press(SDLK_F11);
+    poll_events();
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(full_screen, 0) << "refused: back to the full screen that worked";
+    EXPECT_EQ(game.quit_requested, 0);
+
+    headless_refuse_video_modes(2);
+    testing::internal::CaptureStdout();
+    headless_key_press(SDLK_F11);
+    poll_events();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(game.quit_requested, 1);
+    game_state_reset();
+    input_defaults();
 }
 
 TEST_F(Display, StartAndStopCanRepeat)

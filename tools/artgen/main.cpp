@@ -1,7 +1,9 @@
 // vorp-artgen ASSET-DIR OUT-DIR [--contact-sheet FILE.png]
+// vorp-artgen ASSET-DIR --icons ICON-DIR
 // Draws every picture of the game from the parameters in ASSET-DIR into
 // OUT-DIR as 24-bit BMP files; the same input always gives the same bytes.
 #include "canvas.h"
+#include "icons.h"
 #include "lettering.h"
 #include "params.h"
 #include "screens.h"
@@ -126,6 +128,13 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string assets = argv[1], out = argv[2], contact;
+    if (out == "--icons" && argc == 4) {
+        ArtParams params;
+        return load_params(assets, params) && load_sprites(assets + "/sprites.txt", params) &&
+                       write_desktop_icons(argv[3])
+                   ? 0
+                   : 1;
+    }
     for (int i = 3; i < argc; i++) {
         if (strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc)
             contact = argv[++i];

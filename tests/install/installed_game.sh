@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# installed_game.sh BUILD_DIR VERSION APP_ID
+# Installs into a scratch prefix, checks the tree with the freedesktop and
+# man-page validators, then plays the installed game headless from an
+# unrelated folder with a scratch HOME: it must end in order on SIGINT and
+# keep its files in HOME/.local/share/vorp/, never in the working directory.
+set -u
+build=$1 version=$2 id=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" > "$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; fail "cmake --install"; }
+
+for f in games/vorp share/games/vorp/data/gfx.zda share/games/vorp/data/sfx.zda \
+         share/games/vorp/data/maps.zda share/applications/$id.desktop \
+         share/metainfo/$id.metainfo.xml share/man/man6/vorp.6 \
+         share/doc/vorp/LICENSE share/doc/vorp/LICENSE.assets share/doc/vorp/copyright; do
+    [ -s "$prefix/$f" ] || fail "$f not installed"
+done
+[ -x "$prefix/games/vorp" ] || fail "games/vorp is not executable"
+
+out=$(desktop-file-validate "$prefix/share/applications/$id.desktop" 2>&1) ||
+    fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate warns: $out"
+grep -qx "Exec=vorp" "$prefix/share/applications/$id.desktop" || fail "desktop entry: Exec"
+grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" || fail "desktop entry: Icon"
+grep -qx "Categories=Game;LogicGame;" "$prefix/share/applications/$id.desktop" || fail "desktop entry: Categories"
+
+out=$(appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$id.metainfo.xml" 2>&1) ||
+    fail "appstreamcli validate: $out"
+if grep -Eq '^[EWIP]: ' <<< "$out"; then fail "appstreamcli validate remarks: $out"; fi
+grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" ||
+    fail "metainfo has no release $version"
+
+groff -man -z -ww "$prefix/share/man/man6/vorp.6" > "$work/groff.log" 2>&1 ||
+    { cat "$work/groff.log"; fail "groff"; }
+[ ! -s "$work/groff.log" ] || { cat "$work/groff.log"; fail "groff warns about vorp.6"; }
+
+# PNG: width and height are the big-endian words at bytes 16 and 20, the
+# colour type (6, RGBA) at byte 25.
+for size in 16 32 48 64 128 256; do
+    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
+    [ -s "$icon" ] || fail "no $size-pixel icon"
+    read -r w h < <(od -An -tu1 -j16 -N8 "$icon" |
+        awk '{ print $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }')
+    [ "$w x $h" = "$size x $size" ] || fail "$icon is $w x $h"
+    [ "$(od -An -tu1 -j25 -N1 "$icon" | tr -d ' ')" = 6 ] || fail "$icon has no alpha channel"
+done
+
+[ "$("$prefix/games/vorp" --version)" = "Vorp $version" ] || fail "--version"
+
+# Plays headless until SIGINT; $1 is the game, the rest environment settings.
+play_until_sigint() {
+    local game=$1; shift
+    env "$@" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" > "$work/out.txt" 2>&1 &
+    local pid=$!
+    sleep 1
+    kill -INT "$pid"
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid"; cat "$work/out.txt"; fail "no stop on SIGINT"; fi
+    wait "$pid"
+    local status=$?
+    [ "$status" = 0 ] || { cat "$work/out.txt"; fail "exit status $status"; }
+}
+
+mkdir -p "$work/cwd" "$work/home"
+cd "$work/cwd"
+play_until_sigint "$prefix/games/vorp" -u XDG_DATA_HOME -u VORP_DATA_DIR HOME="$work/home"
+for f in vorp.cfg vorp.hi; do
+    [ -s "$work/home/.local/share/vorp/$f" ] || { cat "$work/out.txt"; fail "$f not in HOME/.local/share/vorp"; }
+done
+[ "$(stat -c %a "$work/home/.local/share/vorp")" = 700 ] || fail "user-file directory is not mode 0700"
+[ -z "$(ls -A "$work/cwd")" ] || fail "files written to the working directory: $(ls -A "$work/cwd")"
+
+# The tree still works after a move, and XDG_DATA_HOME is honoured.
+mv "$prefix" "$work/moved"
+play_until_sigint "$work/moved/games/vorp" -u VORP_DATA_DIR HOME="$work/home" XDG_DATA_HOME="$work/xdg"
+[ -s "$work/xdg/vorp/vorp.cfg" ] || { cat "$work/out.txt"; fail "vorp.cfg not in XDG_DATA_HOME/vorp"; }
+[ -z "$(ls -A "$work/cwd")" ] || fail "files written to the working directory"
+echo "installed tree valid; the installed game keeps its files in the user's data folder"

@@ -2,11 +2,11 @@
 
 #include "sprites.h"
 
-#include <zlib.h>
+#include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -18,55 +18,29 @@ Canvas enlarged(const Canvas& c, int factor)
     return factor == 1 ? c : scale_nearest(c, factor);
 }
 
-void put_be32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-void put_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
-{
-    put_be32(out, static_cast<uint32_t>(data.size()));
-    size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(out.size() - start));
-    put_be32(out, static_cast<uint32_t>(crc));
-}
-
-// The picture writers elsewhere make opaque RGB; an icon needs alpha.
+// The picture writer makes opaque RGB; an icon needs its alpha channel.
 bool write_rgba_png(const std::string& path, const Canvas& c)
 {
-    std::vector<uint8_t> raw;
-    raw.reserve(static_cast<size_t>(c.w * 4 + 1) * c.h);
-    for (int y = 0; y < c.h; y++) {
-        raw.push_back(0);
+    std::vector<uint8_t> rgba;
+    rgba.reserve(static_cast<size_t>(c.w) * c.h * 4);
+    for (int y = 0; y < c.h; y++)
         for (int x = 0; x < c.w; x++) {
             uint32_t p = get_px(c, x, y);
             bool clear = p == KEY;
-            raw.push_back(clear ? 0 : static_cast<uint8_t>(p >> 16));
-            raw.push_back(clear ? 0 : static_cast<uint8_t>(p >> 8));
-            raw.push_back(clear ? 0 : static_cast<uint8_t>(p));
-            raw.push_back(clear ? 0 : 255);
+            rgba.push_back(clear ? 0 : static_cast<uint8_t>(p >> 16));
+            rgba.push_back(clear ? 0 : static_cast<uint8_t>(p >> 8));
+            rgba.push_back(clear ? 0 : static_cast<uint8_t>(p));
+            rgba.push_back(clear ? 0 : 255);
         }
-    }
-    uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK)
-        return false;
-    packed.resize(packed_size);
-
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    put_be32(header, static_cast<uint32_t>(c.w));
-    put_be32(header, static_cast<uint32_t>(c.h));
-    header.insert(header.end(), {8, 6, 0, 0, 0});   // 8 bits, RGBA, deflate, no filter, no interlace
-    put_chunk(out, "IHDR", header);
-    put_chunk(out, "IDAT", packed);
-    put_chunk(out, "IEND", {});
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(file.flush());
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(c.w);
+    image.height = static_cast<png_uint_32>(c.h);
+    image.format = PNG_FORMAT_RGBA;
+    bool written = png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return written;
 }
 
 } // namespace

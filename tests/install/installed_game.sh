@@ -50,7 +50,15 @@ for size in 16 32 48 64 128 256; do
     [ "$(od -An -tu1 -j25 -N1 "$icon" | tr -d ' ')" = 6 ] || fail "$icon has no alpha channel"
 done
 
-[ "$("$prefix/games/vorp" --version)" = "Vorp $version" ] || fail "--version"
+# --help and --version need neither a display nor the data, and start nothing.
+mkdir -p "$work/bare"
+(cd "$work/bare" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+    "$prefix/games/vorp" -x --help > "$work/help.txt") || fail "--help exit status $?"
+for t in "Usage: vorp" "-debug" "--version" "F11" "vorp.cfg" "VORP_DATA_DIR" "XDG_DATA_HOME"; do
+    grep -qF -- "$t" "$work/help.txt" || fail "--help does not mention $t"
+done
+[ "$(cd "$work/bare" && env -u DISPLAY "$prefix/games/vorp" --version)" = "Vorp $version" ] || fail "--version"
+[ -z "$(ls -A "$work/bare")" ] || fail "--help or --version wrote files"
 
 # Plays headless until SIGINT; $1 is the game, the rest environment settings.
 play_until_sigint() {

@@ -21,6 +21,10 @@ for f in games/vorp share/games/vorp/data/gfx.zda share/games/vorp/data/sfx.zda 
     [ -s "$prefix/$f" ] || fail "$f not installed"
 done
 [ -x "$prefix/games/vorp" ] || fail "games/vorp is not executable"
+DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/vorp > "$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; fail "cmake --install with DESTDIR"; }
+[ -x "$work/stage/opt/vorp/games/vorp" ] && [ -s "$work/stage/opt/vorp/share/games/vorp/data/gfx.zda" ] ||
+    fail "DESTDIR and prefix not honoured"
 
 out=$(desktop-file-validate "$prefix/share/applications/$id.desktop" 2>&1) ||
     fail "desktop-file-validate: $out"

@@ -169,4 +169,42 @@ TEST(DataSearch, NoDataMessageNamesEveryPlaceAndTheWaysOut)
     EXPECT_EQ(with_env.find("not set"), std::string::npos) << with_env;
 }
 
+// The whole choice as the game makes it at start-up, from a scratch
+// working directory.
+TEST_F(UserFileScratch, LocatingTheDataChoosesWhereThePlayersFilesGo)
+{
+    EnvGuard env("VORP_DATA_DIR"), xdg("XDG_DATA_HOME");
+    fs::path old_cwd = fs::current_path();
+    fs::create_directories(dir + "/cwd");
+    fs::current_path(dir + "/cwd");
+    setenv("XDG_DATA_HOME", (dir + "/xdg").c_str(), 1);
+
+    // Only the environment has the data: an installed-style run.
+    setenv("VORP_DATA_DIR", VORP_BUILD_DIR "/data", 1);
+    EXPECT_TRUE(locate_game_files());
+    EXPECT_STREQ(archive_directory(), VORP_BUILD_DIR "/data");
+    EXPECT_EQ(user_file_path("vorp.cfg"), dir + "/xdg/vorp/vorp.cfg");
+    struct stat st;
+    ASSERT_EQ(stat((dir + "/xdg/vorp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // ./data in the working directory wins, and the files stay beside it.
+    fs::create_directory_symlink(VORP_BUILD_DIR "/data", dir + "/cwd/data");
+    EXPECT_TRUE(locate_game_files());
+    EXPECT_STREQ(archive_directory(), "./data");
+    EXPECT_EQ(user_file_path("vorp.cfg"), "vorp.cfg");
+
+    // Nowhere: a message, no choice made.
+    fs::remove(dir + "/cwd/data");
+    setenv("VORP_DATA_DIR", (dir + "/nowhere").c_str(), 1);
+    testing::internal::CaptureStderr();
+    bool found = locate_game_files();
+    std::string err = testing::internal::GetCapturedStderr();
+    fs::current_path(old_cwd);
+    // The test binary's own ../share/games/vorp/data does not exist either.
+    EXPECT_FALSE(found);
+    EXPECT_NE(err.find(dir + "/nowhere  (VORP_DATA_DIR)"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_empty(dir + "/cwd"));
+}
+
 } // namespace

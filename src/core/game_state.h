@@ -23,7 +23,9 @@ struct GameState {
     int32_t highscore_place = 0;
 };
 
-extern GameState game;
+// Per thread: a level solved on a worker thread (the editor's verdict)
+// works on a copy of its own and never touches the game's.
+extern constinit thread_local GameState game;
 
 constexpr int PASSWORD_COUNT = 64;
 // Entry level - 1 is the password of that level.

@@ -35,11 +35,13 @@ struct FieldAnimations {
     int32_t crack[CRACK_SLOTS];   // -1 free, else col << 16 | row << 8 | frame
 };
 
-extern HeroState hero;
-extern FieldAnimations field_anims;
+// Per thread, like the field (game/level.h).
+extern constinit thread_local HeroState hero;
+extern constinit thread_local FieldAnimations field_anims;
 
 // Every sound cue of the rules goes through this one call; null plays nothing.
-extern void (*field_sound)(int effect);
+using FieldSoundFn = void (*)(int effect);
+extern constinit thread_local FieldSoundFn field_sound;
 
 void place_hero();
 bool try_move(int direction);

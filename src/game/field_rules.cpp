@@ -3,9 +3,9 @@
 #include "audio/sfx_ids.h"
 #include "core/game_state.h"
 
-HeroState hero;
-FieldAnimations field_anims;
-void (*field_sound)(int effect) = nullptr;
+constinit thread_local HeroState hero;
+constinit thread_local FieldAnimations field_anims;
+constinit thread_local FieldSoundFn field_sound = nullptr;
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
-PlayField field;
-LevelSummary summary;
+constinit thread_local PlayField field;
+constinit thread_local LevelSummary summary;
 
 namespace {
 
-Cell outside_cell;
+constinit thread_local Cell outside_cell;
 
 uint32_t record_value(const uint8_t* data, int size, int offset)
 {
@@ -49,9 +49,9 @@ void clear_field()
     memset(&field, 0, sizeof field);
 }
 
-void load_level_bytes(const uint8_t* data, int size)
+void build_play_field(const uint8_t* data, int size, PlayField& out)
 {
-    clear_field();
+    memset(&out, 0, sizeof out);
     for (int row = 1; row <= LEVEL_ROWS; row++) {
         for (int col = 1; col <= LEVEL_COLS; col++) {
             int at = ((row - 1) * LEVEL_COLS + (col - 1)) * LEVEL_RECORD_SIZE;
@@ -59,7 +59,7 @@ void load_level_bytes(const uint8_t* data, int size)
             uint32_t k = record_value(data, size, at + 4);
             uint32_t v = record_value(data, size, at + 8);
             uint32_t t = record_value(data, size, at + 12);
-            Cell& c = field.cells[col][row];
+            Cell& c = out.cells[col][row];
             if (t != 0 || (k == 5 && v == 2))
                 c.teleport = 1;
             if (s != 0 || (k == 1 && v == 3)) {
@@ -70,8 +70,19 @@ void load_level_bytes(const uint8_t* data, int size)
                 c.kind = (int32_t)k;
                 c.variant = (int32_t)v;
             }
+            if (c.kind >= 1 && c.kind <= 5) {
+                if (c.variant == 1)
+                    c.state = c.kind;
+                else if (c.variant == 2)
+                    c.state = c.kind + 5;
+            }
         }
     }
+}
+
+void load_level_bytes(const uint8_t* data, int size)
+{
+    build_play_field(data, size, field);
 
     summary = LevelSummary{};
     int teleports = 0;
@@ -79,7 +90,6 @@ void load_level_bytes(const uint8_t* data, int size)
     for (int row = 1; row <= LEVEL_ROWS; row++) {
         for (int col = 1; col <= LEVEL_COLS; col++) {
             Cell& c = field.cells[col][row];
-            c.steps = 0;
             if (c.teleport == 1) {
                 if (teleports == 0) {
                     summary.teleport_a_col = col;
@@ -93,12 +103,6 @@ void load_level_bytes(const uint8_t* data, int size)
             if (c.start == 1) {
                 summary.start_col = col;
                 summary.start_row = row;
-            }
-            if (c.kind >= 1 && c.kind <= 5) {
-                if (c.variant == 1)
-                    c.state = c.kind;
-                else if (c.variant == 2)
-                    c.state = c.kind + 5;
             }
             if (c.variant == 1 && (c.kind == 1 || c.kind == 2))
                 count++;

@@ -49,8 +49,10 @@ struct LevelSummary {
     int32_t time_left;
 };
 
-extern PlayField field;
-extern LevelSummary summary;
+// One per thread: the editor's solver plays on its own copy while the
+// window thread draws and test-plays on the game's.
+extern constinit thread_local PlayField field;
+extern constinit thread_local LevelSummary summary;
 
 // The cell at (column, row). Any cell outside the 22 x 14 grid reads as a
 // hole; writes to it are discarded.
@@ -67,6 +69,10 @@ void load_level(int level, int classic_mode);
 // Clears `field` and builds it and `summary` from level-file bytes. An entry shorter than
 // 3840 bytes reads as if the missing bytes were zero (holes).
 void load_level_bytes(const uint8_t* data, int size);
+
+// Builds a play-field from level-file bytes as load_level does, into `out`
+// instead of the game's field; no summary.
+void build_play_field(const uint8_t* data, int size, PlayField& out);
 
 // Clears every cell of the field to 0.
 void clear_field();

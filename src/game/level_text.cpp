@@ -27,7 +27,11 @@ void put_le32(std::vector<uint8_t>& out, size_t at, uint32_t v)
 
 } // namespace
 
-bool level_from_text(const std::string& text, LevelText& out, std::string& error)
+namespace {
+
+// One reader for both forms: strict refuses what lies outside the play
+// area, clipped drops it and notes its lines.
+bool parse_level(const std::string& text, LevelText& out, LevelTextLayout* layout, std::string& error)
 {
     out.name.clear();
     out.vrl.assign(LEVEL_FILE_SIZE, 0);
@@ -35,6 +39,12 @@ bool level_from_text(const std::string& text, LevelText& out, std::string& error
     std::string line;
     int row = 0;
     int line_no = 0;
+    auto fail = [&](const std::string& what) {
+        error = "line " + std::to_string(line_no) + ": " + what;
+        if (layout)
+            layout->error_line = line_no;
+        return false;
+    };
     while (std::getline(in, line)) {
         line_no++;
         if (!line.empty() && line.back() == '\r')
@@ -47,25 +57,38 @@ bool level_from_text(const std::string& text, LevelText& out, std::string& error
             continue;
         if (row == 0 && line.find_first_not_of(" \t") == std::string::npos)
             continue;   // blank lines before the grid
+        bool holes_only = line.find_first_not_of(" .") == std::string::npos;
         if (row >= LEVEL_ROWS) {
-            if (line.find_first_not_of(" .") == std::string::npos)
+            if (holes_only)
                 continue;
-            error = "line " + std::to_string(line_no) + ": more than 12 rows";
-            return false;
+            if (!layout)
+                return fail("more than 12 rows");
         }
-        if (line.size() > (size_t)LEVEL_COLS) {
-            error = "line " + std::to_string(line_no) + ": more than 20 cells";
-            return false;
-        }
+        if (!layout && line.size() > (size_t)LEVEL_COLS)
+            return fail("more than 20 cells");
         for (size_t col = 0; col < line.size(); col++) {
             const Glyph* g = nullptr;
             for (const Glyph& candidate : glyphs)
                 if (candidate.ch == line[col])
                     g = &candidate;
-            if (!g) {
-                error = "line " + std::to_string(line_no) + ": unknown cell '" + std::string(1, line[col]) + "'";
-                return false;
-            }
+            if (!g)
+                return fail("unknown cell '" + std::string(1, line[col]) + "'");
+        }
+        if (line.size() > (size_t)LEVEL_COLS) {
+            if (line.find_first_not_of(" .", LEVEL_COLS) != std::string::npos || row >= LEVEL_ROWS)
+                layout->lines_outside.push_back(line_no);
+        } else if (row >= LEVEL_ROWS) {
+            layout->lines_outside.push_back(line_no);
+        }
+        if (row >= LEVEL_ROWS)
+            continue;
+        if (layout)
+            layout->row_lines[row] = line_no;
+        for (size_t col = 0; col < line.size() && col < (size_t)LEVEL_COLS; col++) {
+            const Glyph* g = nullptr;
+            for (const Glyph& candidate : glyphs)
+                if (candidate.ch == line[col])
+                    g = &candidate;
             size_t at = ((size_t)row * LEVEL_COLS + col) * LEVEL_RECORD_SIZE;
             put_le32(out.vrl, at, g->start);
             put_le32(out.vrl, at + 4, g->kind);
@@ -75,6 +98,27 @@ bool level_from_text(const std::string& text, LevelText& out, std::string& error
         row++;
     }
     return true;
+}
+
+} // namespace
+
+bool level_from_text(const std::string& text, LevelText& out, std::string& error)
+{
+    return parse_level(text, out, nullptr, error);
+}
+
+bool level_from_text_clipped(const std::string& text, LevelText& out, LevelTextLayout& layout, std::string& error)
+{
+    layout = LevelTextLayout{};
+    return parse_level(text, out, &layout, error);
+}
+
+bool level_char_known(char ch)
+{
+    for (const Glyph& g : glyphs)
+        if (g.ch == ch)
+            return true;
+    return false;
 }
 
 char level_cell_char(uint32_t start, uint32_t kind, uint32_t variant, uint32_t teleport)

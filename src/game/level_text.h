@@ -28,6 +28,20 @@ struct LevelText {
 // Parses the text; returns false with a message naming the line on error.
 bool level_from_text(const std::string& text, LevelText& out, std::string& error);
 
+// Where the rows of a text came from, for messages that name a line.
+struct LevelTextLayout {
+    int row_lines[12] = {};          // line of each grid row, 0 for a missing row
+    std::vector<int> lines_outside;  // lines with tiles beyond column 20 or row 12
+    int error_line = 0;              // line of a refused character
+};
+
+// Like level_from_text, but tiles beyond the 20 x 12 play area are dropped
+// and their lines noted instead of refused; unknown characters still fail.
+bool level_from_text_clipped(const std::string& text, LevelText& out, LevelTextLayout& layout, std::string& error);
+
+// True for a character the grid legend knows.
+bool level_char_known(char ch);
+
 // The character of a cell record (for maps and round trips); '?' when the
 // record has no character of its own.
 char level_cell_char(uint32_t start, uint32_t kind, uint32_t variant, uint32_t teleport);

@@ -171,3 +171,65 @@ TEST(Solver, RouteAsSimulationInput)
 }
 
 } // namespace
+
+namespace {
+
+SolveResult solve_with(const std::string& text, SolveOptions options)
+{
+    LevelText level;
+    std::string error;
+    EXPECT_TRUE(level_from_text(text, level, error)) << error;
+    return solve_level(level.vrl.data(), (int)level.vrl.size(), options);
+}
+
+const char* const RING = "# r\n.ooo\n.S.o\n.ooo\n";
+
+} // namespace
+
+TEST(Solver, UnsolvableSaysWhy)
+{
+    struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"# r\n.ooo\n.S.o\n.ooo\n.....o\n", "nobody can reach the tile at column 6, row 4"},
+        {"# r\n..o\n.SO\n..o\n", "two dead ends hang on the double tile at column 3, row 2"},
+        {"# r\n.Soo\n", "the dead end at column 4, row 1 shuts the hero in"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SolveResult r = solve_with(c.text, SolveOptions{});
+        EXPECT_EQ(r.status, SOLVE_UNSOLVABLE);
+        EXPECT_EQ(r.message, c.reason);
+    }
+    // Exhausting the search without a cut gives the general reason.
+    SolveOptions plain;
+    plain.prune = false;
+    SolveResult r = solve_with("# r\n.Soo\n", plain);
+    EXPECT_EQ(r.status, SOLVE_UNSOLVABLE);
+    EXPECT_FALSE(r.message.empty());
+}
+
+TEST(Solver, NodeBudgetAndCancelGiveUnknown)
+{
+    SolveOptions tight;
+    tight.node_budget = 3;
+    EXPECT_EQ(solve_with(RING, tight).status, SOLVE_UNKNOWN);
+
+    std::atomic<bool> stop{true};
+    SolveOptions cancelled;
+    cancelled.cancel = &stop;
+    SolveResult r = solve_with(RING, cancelled);
+    EXPECT_EQ(r.status, SOLVE_UNKNOWN);
+    EXPECT_TRUE(r.message.empty());
+
+    stop = false;
+    EXPECT_EQ(solve_with(RING, cancelled).status, SOLVE_FOUND);
+}
+
+TEST(Solver, StructureProblemsComeFromTheSharedChecker)
+{
+    SolveResult r = solve_with("# r\n.S\n.T\n", SolveOptions{});
+    EXPECT_EQ(r.status, SOLVE_BAD_LEVEL);
+    EXPECT_NE(r.message.find("one teleport end"), std::string::npos) << r.message;
+}

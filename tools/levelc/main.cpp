@@ -1,9 +1,17 @@
 // vorp-levelc SOURCE_DIR OUT_DIR
 // Compiles the text levels SOURCE_DIR/normal/NNN.txt and
 // SOURCE_DIR/classic/NNN.txt into OUT_DIR/vorp-NNN.vrl and OUT_DIR/levNNN.vrl.
+//
+// vorp-levelc --check FILE.txt|DIR...
+// Reports, one "FILE:LINE: problem" line each, what would spoil a level
+// although it compiles (the editor shows the same); every .txt below a
+// directory is checked. Exit status 0 when all are sound, 1 otherwise.
+#include "game/level_check.h"
 #include "game/level_text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,10 +55,59 @@ static bool compile_set(const fs::path& dir, const char* pattern, const fs::path
     return true;
 }
 
+// Counts the problems of one file and prints them.
+static int check_file(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    if (!in) {
+        printf("%s: cannot read\n", p.c_str());
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<LevelProblem> problems = level_text_problems(text.str());
+    for (const LevelProblem& problem : problems)
+        printf("%s\n", level_problem_message(p.string(), problem).c_str());
+    return (int)problems.size();
+}
+
+static int check(int count, char** paths)
+{
+    int files = 0, problems = 0;
+    for (int i = 0; i < count; i++) {
+        fs::path top = paths[i];
+        std::error_code ec;
+        if (!fs::is_directory(top, ec)) {
+            files++;
+            problems += check_file(top);
+            continue;
+        }
+        std::vector<fs::path> found;
+        for (const auto& de : fs::recursive_directory_iterator(top, ec))
+            if (de.is_regular_file() && de.path().extension() == ".txt")
+                found.push_back(de.path());
+        std::sort(found.begin(), found.end());
+        if (found.empty()) {
+            printf("%s: no .txt levels in this folder\n", top.c_str());
+            problems++;
+        }
+        for (const fs::path& p : found) {
+            files++;
+            problems += check_file(p);
+        }
+    }
+    fprintf(stderr, "%d level%s checked, %d problem%s\n", files, files == 1 ? "" : "s", problems,
+            problems == 1 ? "" : "s");
+    return problems ? 1 : 0;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: vorp-levelc SOURCE_DIR OUT_DIR\n");
+    if (argc >= 3 && !strcmp(argv[1], "--check"))
+        return check(argc - 2, argv + 2);
+    if (argc != 3 || argv[1][0] == '-') {
+        fprintf(stderr, "usage: vorp-levelc SOURCE_DIR OUT_DIR\n"
+                        "       vorp-levelc --check FILE.txt|DIR...\n");
         return 2;
     }
     fs::path out_dir = argv[2];

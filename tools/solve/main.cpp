@@ -65,8 +65,8 @@ int main(int argc, char** argv)
                 (unsigned long long)r.nodes, r.elapsed_s);
         return 0;
     case SOLVE_UNSOLVABLE:
-        fprintf(stderr, "unsolvable (search nodes %llu, time %.3f s)\n", (unsigned long long)r.nodes,
-                r.elapsed_s);
+        fprintf(stderr, "unsolvable: %s (search nodes %llu, time %.3f s)\n", r.message.c_str(),
+                (unsigned long long)r.nodes, r.elapsed_s);
         return 1;
     case SOLVE_BAD_LEVEL:
         fprintf(stderr, "%s: %s\n", path, r.message.c_str());

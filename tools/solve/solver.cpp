@@ -9,6 +9,7 @@
 #include "core/game_state.h"
 #include "game/field.h"
 #include "game/level.h"
+#include "game/level_check.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ struct Search {
     uint64_t run_nodes = 0;
     bool budget_spent = false;
     uint64_t shake = 0;
+    uint64_t node_budget = 0;
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 bool breakable(int32_t state)
@@ -241,6 +244,7 @@ struct CutSearch {
     int low[FIELD_COLS][FIELD_ROWS];
     int timer;
     bool dead;
+    int dead_col, dead_row;
     // passable() for every cell, worked out once per check: the walk and
     // the dead-end count ask about each cell several times.
     bool open[FIELD_COLS][FIELD_ROWS];
@@ -310,8 +314,11 @@ int cut_walk(CutSearch& k, int col, int row)
     int crossings = crossings_left(col, row);
     // A single tile can be crossed into one part beyond it, a double into
     // two (in, back, on); the hero's own cell counts what is left of it.
-    if (crossings > 0 && separated > crossings)
+    if (crossings > 0 && separated > crossings && !k.dead) {
         k.dead = true;
+        k.dead_col = col;
+        k.dead_row = row;
+    }
     return tiles;
 }
 
@@ -320,21 +327,33 @@ int cut_walk(CutSearch& k, int col, int row)
 // into more parts than it can be crossed into, or a tile he could enter
 // but never leave again (the last tile must be left onto ground that
 // stays).
-bool hopeless(const Search& s)
+std::string at_cell(int col, int row)
+{
+    return " at column " + std::to_string(col) + ", row " + std::to_string(row);
+}
+
+// `why`, when given, gets the reason in words: the editor shows it.
+bool hopeless(const Search& s, std::string* why = nullptr)
 {
     if (!s.prune)
         return false;
+    auto because = [&](const std::string& text) {
+        if (why)
+            *why = text;
+        return true;
+    };
     static CutSearch cut;
     memset(cut.disc, 0, sizeof cut.disc);
     cut.s = &s;
     cut.timer = 0;
     cut.dead = false;
     if (hero.hero_col < 1 || hero.hero_col > LEVEL_COLS || hero.hero_row < 1 || hero.hero_row > LEVEL_ROWS)
-        return true;
+        return because("the hero starts off the field");
     mark_open(cut);
     cut_walk(cut, hero.hero_col, hero.hero_row);
     if (cut.dead)
-        return true;
+        return because("the tile" + at_cell(cut.dead_col, cut.dead_row) +
+                       " leads to more parts of the field than it can be crossed");
 
     int hangers[FIELD_COLS][FIELD_ROWS] = {};
     for (const DynamicCell& d : s.dyn) {
@@ -342,7 +361,7 @@ bool hopeless(const Search& s)
         if (!breakable(c.state) || (d.col == hero.hero_col && d.row == hero.hero_row))
             continue;
         if (cut.disc[d.col][d.row] == 0)
-            return true;
+            return because("nobody can reach the tile" + at_cell(d.col, d.row));
         if (d.teleport_end)
             continue;
         int exits = 0, exit_col = 0, exit_row = 0;
@@ -355,7 +374,7 @@ bool hopeless(const Search& s)
             }
         }
         if (exits == 0)
-            return true;
+            return because("the tile" + at_cell(d.col, d.row) + " has no way off it");
         bool next_to_hero = abs(d.col - hero.hero_col) + abs(d.row - hero.hero_row) == 1;
         if (exits == 1 && !next_to_hero) {
             // Its one neighbour is a single tile the hero must stand on to
@@ -363,7 +382,7 @@ bool hopeless(const Search& s)
             const Cell& n = field_cell(exit_col, exit_row);
             bool hero_there = exit_col == hero.hero_col && exit_row == hero.hero_row;
             if (n.state == SINGLE && !is_teleport_end(exit_col, exit_row) && !hero_there)
-                return true;
+                return because("the dead end" + at_cell(d.col, d.row) + " shuts the hero in");
         }
         if (exits == 1 && !next_to_hero) {
             // A dead end the hero cannot step into from where he stands is
@@ -376,7 +395,7 @@ bool hopeless(const Search& s)
             const Cell& n = field_cell(exit_col, exit_row);
             if (n.state == DOUBLE && !is_teleport_end(exit_col, exit_row)) {
                 if (++hangers[exit_col][exit_row] > 1)
-                    return true;
+                    return because("two dead ends hang on the double tile" + at_cell(exit_col, exit_row));
             }
         }
     }
@@ -417,6 +436,10 @@ int onward_exits()
 
 bool out_of_time(Search& s)
 {
+    if (s.node_budget && s.nodes > s.node_budget)
+        s.gave_up = true;
+    if (s.cancel && (s.nodes & 255) == 1 && s.cancel->load(std::memory_order_relaxed))
+        s.gave_up = true;
     if ((s.nodes & 1023) == 0) {
         double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
         if (spent > s.time_limit_s)
@@ -540,45 +563,8 @@ bool run_with_restarts(Search& s, int last_frame, uint64_t first_budget)
 
 std::string level_structure_problem()
 {
-    int starts = 0, teleports = 0;
-    for (int row = 1; row <= LEVEL_ROWS; row++)
-        for (int col = 1; col <= LEVEL_COLS; col++) {
-            starts += field.cells[col][row].start;
-            teleports += field.cells[col][row].teleport;
-        }
-    if (starts != 1)
-        return "the level needs exactly one start, it has " + std::to_string(starts);
-    if (teleports != 0 && teleports != 2)
-        return "the level needs zero or two teleport ends, it has " + std::to_string(teleports);
-
-    // Follow every arrow's push; coming back to an arrow already passed
-    // means the hero would be pushed round for ever.
-    for (int row = 1; row <= LEVEL_ROWS; row++)
-        for (int col = 1; col <= LEVEL_COLS; col++) {
-            bool passed[FIELD_COLS][FIELD_ROWS] = {};
-            int c = col, r = row;
-            while (true) {
-                int32_t st = field_cell(c, r).state;
-                if (st < PUSH_UP || st > PUSH_RIGHT)
-                    break;
-                if (passed[c][r])
-                    return "arrows at column " + std::to_string(col) + ", row " + std::to_string(row) +
-                           " push the hero round for ever";
-                passed[c][r] = true;
-                c += st == PUSH_LEFT ? -1 : st == PUSH_RIGHT ? 1 : 0;
-                r += st == PUSH_UP ? -1 : st == PUSH_DOWN ? 1 : 0;
-                if (teleports == 2 && c == summary.teleport_a_col && r == summary.teleport_a_row) {
-                    c = summary.teleport_b_col;
-                    r = summary.teleport_b_row;
-                } else if (teleports == 2 && c == summary.teleport_b_col && r == summary.teleport_b_row) {
-                    c = summary.teleport_a_col;
-                    r = summary.teleport_a_row;
-                }
-                if (c < 1 || c > LEVEL_COLS || r < 1 || r > LEVEL_ROWS)
-                    break;
-            }
-        }
-    return "";
+    std::vector<LevelProblem> problems = field_problems(field);
+    return problems.empty() ? "" : problems.front().text;
 }
 
 SolveResult solve_level(const uint8_t* vrl, int size, const SolveOptions& options)
@@ -604,6 +590,8 @@ SolveResult solve_level(const uint8_t* vrl, int size, const SolveOptions& option
     s.time_total = summary.time_left;
     s.time_limit_s = options.time_limit_s;
     s.prune = options.prune;
+    s.node_budget = options.node_budget;
+    s.cancel = options.cancel;
     s.started = std::chrono::steady_clock::now();
     s.teleports = summary.teleport_a_col != 0 || summary.teleport_b_col != 0;
     for (int row = 1; row <= LEVEL_ROWS; row++)
@@ -619,13 +607,19 @@ SolveResult solve_level(const uint8_t* vrl, int size, const SolveOptions& option
         found = true;   // complete in the first frame, before any move
         s.final_frame = 0;
     } else {
-        found = !hopeless(s) && run_with_restarts(s, last_completion_frame(s), options.first_run_budget);
+        found = !hopeless(s, &result.message) &&
+                run_with_restarts(s, last_completion_frame(s), options.first_run_budget);
     }
 
     result.nodes = s.nodes;
     result.elapsed_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
     if (!found) {
         result.status = s.gave_up ? SOLVE_UNKNOWN : SOLVE_UNSOLVABLE;
+        if (result.status == SOLVE_UNSOLVABLE && result.message.empty())
+            result.message = s.prune ? "every route falls, runs out of time or strands a tile"
+                                     : "no route breaks every tile in time";
+        if (result.status == SOLVE_UNKNOWN)
+            result.message.clear();
         return result;
     }
 

@@ -1,6 +1,7 @@
 // Exact search for a way through a level, played on the game's own tile
 // rules (game/field.h) frame by frame in the level loop's order.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,11 +28,17 @@ struct SolveOptions {
     // States the first search run may expand before it starts over with a
     // shaken order and twice the budget.
     uint64_t first_run_budget = 250000;
+    // States the whole search may expand before it gives up (UNKNOWN); 0
+    // for no limit but the time.
+    uint64_t node_budget = 0;
+    // Set from another thread to stop a search that is no longer wanted;
+    // it then ends as UNKNOWN.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct SolveResult {
     SolveStatus status = SOLVE_UNKNOWN;
-    std::string message;          // why a level was rejected
+    std::string message;          // why a level was rejected, or why it has no route
     std::vector<int> held;        // held buttons, one entry per play frame
     std::vector<int> moves;       // the route: DIR_UP..DIR_RIGHT, 0 for a wait
     int frames = 0;               // play frames up to and including the winning one
@@ -44,8 +51,9 @@ struct SolveResult {
 };
 
 // Structural checks every shipped level must pass: one start, zero or two
-// teleport ends, no arrows that push the hero around for ever. Returns an
-// empty string when the level is sound. Works on the loaded play-field.
+// teleport ends, no arrows that push the hero around for ever
+// (game/level_check.h). Returns the first problem, or an empty string when
+// the level is sound. Works on the loaded play-field.
 std::string level_structure_problem();
 
 // Loads the level bytes into the play-field and searches.

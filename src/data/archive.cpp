@@ -170,12 +170,12 @@ int32_t archive_data_offset(const uint8_t* index, size_t length, const char* nam
     return offset > 0 && offset <= INT32_MAX ? (int32_t)offset : 0;
 }
 
-uint8_t* archive_read(int id, const char* name, int* size_out)
+namespace {
+
+// An entry of the archive open as `f` (of `fsize` bytes) with the index
+// block `index`: its bytes, de-chained, or null.
+uint8_t* read_entry(FILE* f, long fsize, const uint8_t* index, size_t length, const char* name, int* size_out)
 {
-    if (id < 0 || id >= ARCHIVE_COUNT || !name)
-        return nullptr;
-    const uint8_t* index = archive_index[id];
-    size_t length = archive_index_len[id];
     int32_t stored = archive_stored_size(index, length, name);
     if (stored <= 0)
         return nullptr;
@@ -186,12 +186,10 @@ uint8_t* archive_read(int id, const char* name, int* size_out)
         return nullptr;
     if (unpacked > ARCHIVE_MAX_UNPACKED)
         return nullptr;
-    FILE* f = archive_file(id);
     if (!f)
         return nullptr;
     // Offsets and sizes must lie inside the file; a forged table must not
     // make us allocate or seek past it.
-    long fsize = archive_file_size[id];
     int32_t index_len = read_le32(index + 8);
     if (offset < index_len || (int64_t)offset + stored > fsize)
         return nullptr;
@@ -221,6 +219,68 @@ uint8_t* archive_read(int id, const char* name, int* size_out)
         result[i] = acc;
     }
     return result;
+}
+
+} // namespace
+
+uint8_t* archive_read(int id, const char* name, int* size_out)
+{
+    if (id < 0 || id >= ARCHIVE_COUNT || !name)
+        return nullptr;
+    if (!archive_index[id] || archive_index_len[id] == 0)
+        return nullptr;
+    FILE* f = archive_stored_size(archive_index[id], archive_index_len[id], name) > 0 ? archive_file(id) : nullptr;
+    if (!f)
+        return nullptr;
+    return read_entry(f, archive_file_size[id], archive_index[id], archive_index_len[id], name, size_out);
+}
+
+bool archive_read_all(const char* path, std::vector<ArchiveFileEntry>& out, std::string& error)
+{
+    out.clear();
+    FILE* f = fopen(path, "rb");
+    if (!f) {
+        error = "cannot open";
+        return false;
+    }
+    long fsize = file_size(f);
+    uint8_t header[ARCHIVE_HEADER_SIZE];
+    int32_t length = 0;
+    if (fsize >= ARCHIVE_HEADER_SIZE && fread(header, 1, sizeof header, f) == sizeof header)
+        length = archive_index_length(header);
+    if (length < ARCHIVE_HEADER_SIZE || length > fsize) {
+        fclose(f);
+        error = "not a data archive";
+        return false;
+    }
+    std::vector<uint8_t> index((size_t)length);
+    fseek(f, 0, SEEK_SET);
+    bool ok = fread(index.data(), 1, index.size(), f) == index.size();
+    int32_t count = ok ? read_le32(index.data() + 4) : 0;
+    size_t fitting = (index.size() - ARCHIVE_HEADER_SIZE) / ARCHIVE_RECORD_SIZE;
+    for (int32_t i = 0; ok && i < count && (size_t)i < fitting; i++) {
+        const uint8_t* rec = index.data() + ARCHIVE_HEADER_SIZE + (size_t)i * ARCHIVE_RECORD_SIZE;
+        if (!memchr(rec, 0, ARCHIVE_NAME_SIZE))
+            continue;
+        ArchiveFileEntry e;
+        e.name = (const char*)rec;
+        int size = 0;
+        uint8_t* bytes = read_entry(f, fsize, index.data(), index.size(), e.name.c_str(), &size);
+        if (!bytes) {
+            error = "entry " + e.name + " is damaged";
+            ok = false;
+            break;
+        }
+        e.data.assign(bytes, bytes + size);
+        free(bytes);
+        out.push_back(std::move(e));
+    }
+    fclose(f);
+    if (ok && (count < 0 || (size_t)count > fitting)) {
+        error = "the table of entries is damaged";
+        ok = false;
+    }
+    return ok;
 }
 
 uint8_t* archive_read_file(int id, const char* name, const char* extension, int* size_out)

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 enum { ARCHIVE_GFX = 0, ARCHIVE_SFX = 1, ARCHIVE_MAPS = 2, ARCHIVE_COUNT = 3 };
 
@@ -32,6 +34,15 @@ void archive_close_all();
 // Owned buffer (release with free) holding the entry's bytes, or nullptr.
 uint8_t* archive_read(int id, const char* name, int* size_out);
 uint8_t* archive_read_file(int id, const char* name, const char* extension, int* size_out);
+
+// Every entry of the archive file at `path` (not one of the three), in
+// table order. False with the reason in `error` when the file is missing,
+// no archive, or an entry cannot be unpacked.
+struct ArchiveFileEntry {
+    std::string name;
+    std::vector<uint8_t> data;
+};
+bool archive_read_all(const char* path, std::vector<ArchiveFileEntry>& out, std::string& error);
 
 // Lookups in an index block of `length` bytes; 0 when absent.
 int32_t archive_index_length(const uint8_t* header12);

@@ -20,7 +20,8 @@ namespace {
 
 const char* highscore_file()
 {
-    return settings_path("vorp", "hi");
+    const char* pack = pack_file_path("hi");
+    return pack ? pack : settings_path("vorp", "hi");
 }
 
 void put_le32(unsigned char* out, int32_t v)

@@ -36,6 +36,11 @@ constexpr int LAST_FILTER = 5;
 // No key other than a binding may start within this many bytes of the end.
 constexpr int KEY_TAIL = 11;
 
+// Name of the custom level pack being played, empty for none; and the
+// main set's last password, kept aside while the pack's is in use.
+std::string pack_base;
+char main_last_pw[5] = "AAAA";
+
 // Binding names in the order the file lists them, with their table index.
 struct BindingKey {
     const char* name;
@@ -270,17 +275,38 @@ void settings_load_display()
     free(buf);
 }
 
+namespace {
+
+// The pack's own continue level: "last_pw=XXXX" in vorp-<pack>.cfg.
+void load_pack_password()
+{
+    memcpy(main_last_pw, last_pw, sizeof main_last_pw);
+    memcpy(last_pw, "AAAA", 5);
+    int size = 0;
+    unsigned char* buf = read_whole_file(pack_file_path("cfg"), &size);
+    if (!buf)
+        return;
+    const unsigned char* at = (const unsigned char*)strstr((const char*)buf, "last_pw=");
+    if (at && at + 8 + 4 <= buf + size)
+        memcpy(last_pw, at + 8, 4);
+    free(buf);
+}
+
+} // namespace
+
 void settings_load()
 {
     int size = 0;
     unsigned char* buf = read_whole_file(settings_path("vorp", "cfg"), &size);
-    if (!buf)
-        return;
-    for (const BindingKey& b : BINDING_KEYS)
-        read_binding(buf, size, b);
-    for (int p = 0; p <= size - KEY_TAIL; p++)
-        read_other_key(buf, size, p);
-    free(buf);
+    if (buf) {
+        for (const BindingKey& b : BINDING_KEYS)
+            read_binding(buf, size, b);
+        for (int p = 0; p <= size - KEY_TAIL; p++)
+            read_other_key(buf, size, p);
+        free(buf);
+    }
+    if (!pack_base.empty())
+        load_pack_password();
 }
 
 int settings_text(char* out, int capacity)
@@ -324,7 +350,31 @@ int settings_text(char* out, int capacity)
 
 void settings_save()
 {
+    char pack_pw[5];
+    if (!pack_base.empty()) {
+        // The pack's password goes to its own file; vorp.cfg keeps the
+        // main set's, so a pack never moves the main CONTINUE.
+        char line[32];
+        int len = snprintf(line, sizeof line, "last_pw=%s\n", last_pw);
+        write_file_atomically(pack_file_path("cfg"), line, (size_t)len);
+        memcpy(pack_pw, last_pw, sizeof pack_pw);
+        memcpy(last_pw, main_last_pw, sizeof pack_pw);
+    }
     char text[2048];
     int n = settings_text(text, sizeof text);
     write_file_atomically(settings_path("vorp", "cfg"), text, n);
+    if (!pack_base.empty())
+        memcpy(last_pw, pack_pw, sizeof pack_pw);
+}
+
+void settings_set_pack(const char* name)
+{
+    pack_base = name && name[0] ? std::string("vorp-") + name : std::string();
+}
+
+const char* pack_file_path(const char* extension)
+{
+    if (pack_base.empty())
+        return nullptr;
+    return settings_path(pack_base.c_str(), extension);
 }

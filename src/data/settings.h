@@ -14,6 +14,15 @@ const char* settings_path(const char* base, const char* extension);
 // working directory. Tests use this to keep out of each other's way.
 void settings_set_directory(const char* dir);
 
+// While a custom level pack is played its highscores and continue level
+// are kept beside vorp.cfg in files of their own, "vorp-<name>.hi" and
+// "vorp-<name>.cfg", so the main table and CONTINUE stay as they were.
+// Call before settings_load; null or "" for the normal sets.
+void settings_set_pack(const char* name);
+// "<dir>vorp-<name>.<extension>" of the pack (settings_path's buffer), or
+// null when no pack is played.
+const char* pack_file_path(const char* extension);
+
 // The whole file, or null when it is missing, empty or unreadable. The
 // buffer holds one extra NUL after the file's bytes so text scans stop
 // there; the caller frees it.

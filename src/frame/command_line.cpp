@@ -13,6 +13,12 @@ CommandLine parse_command_line(int argc, char** argv)
             line.help = true;
         else if (strcmp(argv[i], "--version") == 0)
             line.version = true;
+        else if (strcmp(argv[i], "--levels") == 0 && !line.levels) {
+            if (i + 1 < argc)
+                line.levels = argv[++i];
+            else
+                line.levels_missing = true;
+        }
     }
     return line;
 }
@@ -20,12 +26,15 @@ CommandLine parse_command_line(int argc, char** argv)
 void print_usage(FILE* out)
 {
     fprintf(out,
-            "Usage: vorp [-debug] [--help] [--version]\n"
+            "Usage: vorp [-debug] [--levels DIR|PACK.zda] [--help] [--version]\n"
             "Vorp %s, a tile-puzzle arcade game: clear every breakable tile before the\n"
             "clock runs out, without stepping into a hole.\n"
             "\n"
             "Options:\n"
             "  -debug      (first argument only) choose the level before every level\n"
+            "  --levels DIR|PACK.zda\n"
+            "              play a custom level pack: the text levels DIR/001.txt,\n"
+            "              002.txt, ... or the compiled levels of a zda-pack archive\n"
             "  --help, -h  print this help and exit\n"
             "  --version   print the version and exit\n"
             "\n"
@@ -43,6 +52,8 @@ void print_usage(FILE* out)
             "  vorp.cfg, vorp.hi\n"
             "      settings and highscores: in the working directory when the game plays\n"
             "      from ./data, else in $XDG_DATA_HOME/vorp/ (default ~/.local/share/vorp/)\n"
+            "  vorp-PACK.hi, vorp-PACK.cfg\n"
+            "      highscores and continue level of a custom pack, beside vorp.cfg\n"
             "\n"
             "Environment:\n"
             "  VORP_DATA_DIR    a folder holding the three data archives\n"

@@ -9,6 +9,8 @@ struct CommandLine {
     bool debug = false;     // "-debug" as the first argument: level select before every level
     bool help = false;      // "--help" or "-h" anywhere
     bool version = false;   // "--version" anywhere
+    const char* levels = nullptr;   // "--levels DIR|PACK.zda": a custom level pack
+    bool levels_missing = false;    // "--levels" as the last argument
 };
 
 // Anything not recognised is ignored, as it always was.

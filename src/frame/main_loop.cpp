@@ -8,6 +8,7 @@
 #include "frame/command_line.h"
 #include "game/debug_select.h"
 #include "game/level.h"
+#include "game/level_pack.h"
 #include "game/level_loop.h"
 #include "menu/credits.h"
 #include "menu/highscores.h"
@@ -15,6 +16,9 @@
 #include "video/display.h"
 #include "video/input.h"
 #include "video/intro.h"
+
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -34,6 +38,26 @@ int shutdown(const MainLoopOps& ops)
     ops.archive_close_all();
     ops.display_shutdown();
     shutdown_hook();
+    return 0;
+}
+
+// "--levels DIR|PACK.zda" opens a custom pack. Returns 0, or the exit
+// status when the pack cannot be played.
+int open_levels_option(const CommandLine& line)
+{
+    if (line.levels_missing) {
+        fprintf(stderr, "--levels needs a folder of levels or a .zda pack\n");
+        return 1;
+    }
+    if (!line.levels)
+        return 0;
+    std::string error;
+    if (!level_pack_open(line.levels, error)) {
+        fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    settings_set_pack(level_pack_name().c_str());
+    game.last_level = level_pack_count();
     return 0;
 }
 
@@ -73,7 +97,10 @@ int level_music_track(int level, int classic_mode)
 
 int vorp_main(int argc, char** argv, const MainLoopOps& ops)
 {
-    bool debug = parse_command_line(argc, argv).debug;
+    CommandLine line = parse_command_line(argc, argv);
+    bool debug = line.debug;
+    if (int status = open_levels_option(line))
+        return status;
 
     startup_hook();
     ops.input_defaults();

@@ -2,6 +2,7 @@
 
 #include "data/archive.h"
 #include "core/game_state.h"
+#include "game/level_pack.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +117,14 @@ void load_level_bytes(const uint8_t* data, int size)
 void load_level(int level, int classic_mode)
 {
     clear_field();
+    if (level_pack_active()) {
+        // A custom pack replaces both built-in sets; a level outside it
+        // loads as missing, like a missing archive entry.
+        const std::vector<uint8_t>* bytes = level_pack_level(level);
+        if (bytes)
+            load_level_bytes(bytes->data(), (int)bytes->size());
+        return;
+    }
     int size = 0;
     uint8_t* data = archive_read_file(ARCHIVE_MAPS, level_entry_name(level, classic_mode).c_str(), "", &size);
     if (!data)

@@ -5,6 +5,7 @@
 
 #include "audio/audio.h"
 #include "core/game_state.h"
+#include "game/level_pack.h"
 #include "menu/letter_field.h"
 #include "video/display.h"
 #include "video/input.h"
@@ -47,7 +48,9 @@ void submit(Entry& e)
     } else if (strcmp(code, "ZIMP") == 0) {
         game.bonus_time = 999;
         e.result = CHEATER;
-    } else if (strcmp(code, "JOLT") == 0) {
+    } else if (strcmp(code, "JOLT") == 0 && !level_pack_active()) {
+        // A custom pack replaces both sets, so there is no classic set to
+        // switch to; the code then counts as no password at all.
         game.classic_mode = 1;
         music_start(CLASSIC_MENU_TRACK, -1);
         game.last_level = CLASSIC_LEVELS;

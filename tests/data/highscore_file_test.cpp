@@ -1,3 +1,4 @@
+#include "core/game_state.h"
 #include "data/highscore.h"
 #include "data/settings.h"
 
@@ -166,6 +167,50 @@ TEST_F(HighscoreFile, SaveKilledHalfwayKeepsTheOldFile)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(read(), before);
+}
+
+} // namespace
+
+namespace {
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A custom level pack keeps its table and its continue password in files of
+// its own; the main ones stay as they were.
+TEST_F(HighscoreFile, PackKeepsItsOwnTableAndContinueLevel)
+{
+    highscore_save();
+    std::string main_table = file_text(path());
+    std::ofstream(dir + "/vorp.cfg") << "last_pw=MAIN\n";
+
+    settings_set_pack("tiny");
+    settings_load();
+    EXPECT_STREQ(last_pw, "AAAA") << "a pack played for the first time has no continue level";
+    fill_table(5000);
+    highscore_save();
+    memcpy(last_pw, "PACK", 5);
+    settings_save();
+    settings_set_pack(nullptr);
+
+    EXPECT_EQ(file_text(path()), main_table);
+    EXPECT_EQ(file_text(dir + "/vorp-tiny.hi").size(), (size_t)HIGHSCORE_FILE_SIZE);
+    EXPECT_EQ(file_text(dir + "/vorp-tiny.cfg"), "last_pw=PACK\n");
+    EXPECT_NE(file_text(dir + "/vorp.cfg").find("last_pw=MAIN\n"), std::string::npos);
+
+    settings_set_pack("tiny");
+    settings_load();
+    EXPECT_STREQ(last_pw, "PACK");
+    highscores[0].score = 0;
+    highscore_load();
+    EXPECT_EQ(highscores[0].score, 5000);
+    settings_set_pack(nullptr);
+    memcpy(last_pw, "AAAA", 5);
 }
 
 } // namespace

@@ -241,3 +241,42 @@ TEST(LevelMusic, TracksChangeEverySecondLevelAndWrapAfterSixteen)
 }
 
 } // namespace
+
+#include "game/level.h"
+#include "game/level_pack.h"
+
+namespace {
+
+TEST_F(MainLoopTest, LevelsOptionPlaysThePackFromItsFirstLevel)
+{
+    std::string pack = std::string(VORP_SOURCE_DIR) + "/tests/packs/tiny";
+    MainLoopOps ops = scripted_ops();
+    ops.load_level = load_level;
+    static int tiles_at_start, last_at_start;
+    tiles_at_start = last_at_start = -1;
+    menu_script = {[] {}};
+    level_script = {[] {
+        tiles_at_start = summary.tiles_left;
+        last_at_start = game.last_level;
+        quit();
+    }};
+    const char* args[] = {"vorp", "--levels", pack.c_str()};
+    EXPECT_EQ(vorp_main(3, const_cast<char**>(args), ops), 0);
+    EXPECT_EQ(last_at_start, 3) << "the pack's level count";
+    EXPECT_EQ(tiles_at_start, 13) << "level 1 of the pack, not of the normal set";
+    level_pack_close();
+}
+
+TEST_F(MainLoopTest, BrokenPackStopsBeforeAnythingStarts)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"vorp", "--levels", "/nonexistent/pack"}), 1);
+    EXPECT_EQ(run({"vorp", "-debug", "--levels"}), 1);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("/nonexistent/pack: no such folder or pack"), std::string::npos) << said;
+    EXPECT_NE(said.find("--levels needs a folder"), std::string::npos) << said;
+    EXPECT_TRUE(calls.empty()) << "nothing started";
+    EXPECT_FALSE(level_pack_active());
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+// A custom level pack, played in place of the built-in level sets: the text
+// levels DIR/001.txt, 002.txt, ... of a folder, or the compiled levels
+// vorp-001.vrl, ... of an archive made by zda-pack. Every level is read and
+// checked when the pack opens, so a broken one stops the game before it
+// starts instead of in the middle of play.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// At most one level per password.
+constexpr int PACK_MAX_LEVELS = 64;
+
+// Opens the pack at `path`; false with a message naming the file (and the
+// line, for text levels) when it has no level or a broken one.
+bool level_pack_open(const std::string& path, std::string& error);
+void level_pack_close();
+bool level_pack_active();
+int level_pack_count();
+// The pack's file name without folder and extension: "mine" for
+// "levels/mine/" or "mine.zda". Names its highscore and continue files.
+const std::string& level_pack_name();
+// The level-file bytes of level `level` (1-based), or null outside the pack.
+const std::vector<uint8_t>* level_pack_level(int level);

@@ -49,3 +49,24 @@ TEST(CommandLine, OptionsAndTheirPositions)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommandLine, LevelsTakesTheNextArgument)
+{
+    CommandLine line = parse({"-debug", "--levels", "packs/mine"});
+    EXPECT_TRUE(line.debug);
+    ASSERT_NE(line.levels, nullptr);
+    EXPECT_STREQ(line.levels, "packs/mine");
+    EXPECT_FALSE(line.levels_missing);
+
+    line = parse({"--levels", "-debug"});
+    EXPECT_FALSE(line.debug) << "the pack's name is not an option";
+    EXPECT_STREQ(line.levels, "-debug");
+
+    line = parse({"--levels"});
+    EXPECT_EQ(line.levels, nullptr);
+    EXPECT_TRUE(line.levels_missing);
+}
+
+} // namespace

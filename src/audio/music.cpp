@@ -7,6 +7,7 @@
 // lock, so a module is unloaded exactly once and never touched afterwards.
 #include "audio/audio.h"
 
+#include "audio/audio_checks.h"
 #include "data/archive.h"
 
 #include <SDL.h>
@@ -92,11 +93,17 @@ void music_load_track(int track)
     if (track < 0 || track >= MUSIC_TRACKS || music_data[track])
         return;
     int size = 0;
-    music_data[track] = archive_read_file(ARCHIVE_SFX, asset_entry_name(music_tracks[track]), "", &size);
+    const char* entry = asset_entry_name(music_tracks[track]);
+    music_data[track] = archive_read_prefix(ARCHIVE_SFX, entry, AUDIO_MAX_ENTRY, &size);
     music_data_size[track] = music_data[track] ? size : 0;
     // The slot stays empty, so the next start of this track tries again.
-    if (!music_data[track])
+    // The archive sets no library error, so the one printed is ours, not a
+    // stale one from an unrelated call.
+    if (!music_data[track]) {
+        SDL_SetError("%s music %s in %s/sfx.zda", archive_has_entry(ARCHIVE_SFX, entry) ? "broken" : "missing",
+                     entry, archive_directory());
         printf("Failed with %s\n", SDL_GetError());
+    }
 }
 
 int music_master_volume(int volume)
@@ -119,7 +126,7 @@ void music_start(int track, int repeat)
     // the repeat counter or the player settings change.
     music_repeat = repeat;
     music_apply_player_settings();
-    if (!music_data[track])
+    if (!music_data[track] || !module_entry_fits(music_data[track], (size_t)music_data_size[track]))
         return;
     ModPlugFile* module = ModPlug_Load(music_data[track], music_data_size[track]);
     if (!module)

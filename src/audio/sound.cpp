@@ -2,6 +2,7 @@
 // played on eight mixer channels taken in a fixed rotation.
 #include "audio/audio.h"
 
+#include "audio/audio_checks.h"
 #include "data/archive.h"
 
 #include <SDL.h>
@@ -31,6 +32,9 @@ constexpr int EFFECT_CHANNELS = 8;
 
 void audio_startup()
 {
+    // A second start-up (the display restarting) must not stack a second
+    // device open and a second set of effects on the first.
+    audio_shutdown();
     if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16SYS, AUDIO_CHANNELS, AUDIO_CHUNK_FRAMES) < 0) {
         fprintf(stderr, "vorp: no sound device found (%s); the game plays silently.\n", SDL_GetError());
         // Without a sound device the game stays playable: the display keeps
@@ -59,11 +63,11 @@ Mix_Chunk* sound_load(const char* path)
     if (!audio_device_open || !path)
         return nullptr;
     int size = 0;
-    uint8_t* bytes = archive_read_file(ARCHIVE_SFX, asset_entry_name(path), "", &size);
+    uint8_t* bytes = archive_read_prefix(ARCHIVE_SFX, asset_entry_name(path), AUDIO_MAX_ENTRY, &size);
     if (!bytes)
         return nullptr;
     Mix_Chunk* chunk = nullptr;
-    SDL_RWops* stream = SDL_RWFromMem(bytes, size);
+    SDL_RWops* stream = wav_entry_fits(bytes, (size_t)size) ? SDL_RWFromMem(bytes, size) : nullptr;
     if (stream)
         chunk = Mix_LoadWAV_RW(stream, 1);   // closes the stream; the chunk owns a converted copy
     free(bytes);

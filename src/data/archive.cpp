@@ -173,8 +173,10 @@ int32_t archive_data_offset(const uint8_t* index, size_t length, const char* nam
 namespace {
 
 // An entry of the archive open as `f` (of `fsize` bytes) with the index
-// block `index`: its bytes, de-chained, or null.
-uint8_t* read_entry(FILE* f, long fsize, const uint8_t* index, size_t length, const char* name, int* size_out)
+// block `index`: its first `limit` bytes (all when it is smaller),
+// de-chained, or null.
+uint8_t* read_entry(FILE* f, long fsize, const uint8_t* index, size_t length, const char* name, int32_t limit,
+                    int* size_out)
 {
     int32_t stored = archive_stored_size(index, length, name);
     if (stored <= 0)
@@ -193,28 +195,55 @@ uint8_t* read_entry(FILE* f, long fsize, const uint8_t* index, size_t length, co
     int32_t index_len = read_le32(index + 8);
     if (offset < index_len || (int64_t)offset + stored > fsize)
         return nullptr;
-    uint8_t* packed = (uint8_t*)malloc((size_t)stored);
-    if (!packed)
+    if (fseek(f, offset, SEEK_SET) != 0)
         return nullptr;
-    if (fseek(f, offset, SEEK_SET) != 0 || fread(packed, 1, (size_t)stored, f) != (size_t)stored) {
-        free(packed);
+    // Only the wanted bytes are ever held: the packed stream is read in
+    // pieces and inflating stops at the limit, so an entry whose index
+    // claims a great size costs no more memory than the caller asked for.
+    bool whole = limit >= unpacked;
+    size_t wanted = whole ? (size_t)unpacked : (size_t)(limit > 0 ? limit : 0);
+    if (wanted == 0)
         return nullptr;
-    }
-    uint8_t* result = (uint8_t*)malloc((size_t)unpacked);
-    if (!result) {
-        free(packed);
+    uint8_t* result = (uint8_t*)malloc(wanted);
+    if (!result)
         return nullptr;
-    }
-    uLongf produced = (uLongf)unpacked;
-    if (uncompress(result, &produced, packed, (uLong)stored) != Z_OK) {
-        free(packed);
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
         free(result);
         return nullptr;
     }
-    free(packed);
+    z.next_out = result;
+    z.avail_out = (uInt)wanted;
+    uint8_t piece[16384];
+    int32_t left = stored;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (!whole && z.avail_out == 0)
+            break;
+        if (z.avail_in == 0) {
+            size_t n = left < (int32_t)sizeof piece ? (size_t)left : sizeof piece;
+            if (n == 0 || fread(piece, 1, n, f) != n)
+                break;
+            left -= (int32_t)n;
+            z.next_in = piece;
+            z.avail_in = (uInt)n;
+        }
+        // With the output full this still ends a stream that has only its
+        // trailer left, and fails one that holds more than recorded.
+        status = inflate(&z, Z_NO_FLUSH);
+    }
+    size_t produced = wanted - z.avail_out;
+    // The whole entry must be one complete stream that fits its recorded
+    // size; a prefix needs only its own bytes to inflate cleanly.
+    bool ok = whole ? status == Z_STREAM_END : (status == Z_OK || status == Z_STREAM_END) && produced > 0;
+    inflateEnd(&z);
+    if (!ok) {
+        free(result);
+        return nullptr;
+    }
     *size_out = (int)produced;
     uint8_t acc = ARCHIVE_XOR_SEED;
-    for (uLongf i = 0; i < produced; i++) {
+    for (size_t i = 0; i < produced; i++) {
         acc ^= result[i];
         result[i] = acc;
     }
@@ -225,6 +254,11 @@ uint8_t* read_entry(FILE* f, long fsize, const uint8_t* index, size_t length, co
 
 uint8_t* archive_read(int id, const char* name, int* size_out)
 {
+    return archive_read_prefix(id, name, ARCHIVE_MAX_UNPACKED, size_out);
+}
+
+uint8_t* archive_read_prefix(int id, const char* name, int32_t limit, int* size_out)
+{
     if (id < 0 || id >= ARCHIVE_COUNT || !name)
         return nullptr;
     if (!archive_index[id] || archive_index_len[id] == 0)
@@ -232,7 +266,7 @@ uint8_t* archive_read(int id, const char* name, int* size_out)
     FILE* f = archive_stored_size(archive_index[id], archive_index_len[id], name) > 0 ? archive_file(id) : nullptr;
     if (!f)
         return nullptr;
-    return read_entry(f, archive_file_size[id], archive_index[id], archive_index_len[id], name, size_out);
+    return read_entry(f, archive_file_size[id], archive_index[id], archive_index_len[id], name, limit, size_out);
 }
 
 bool archive_read_all(const char* path, std::vector<ArchiveFileEntry>& out, std::string& error)
@@ -265,7 +299,7 @@ bool archive_read_all(const char* path, std::vector<ArchiveFileEntry>& out, std:
         ArchiveFileEntry e;
         e.name = (const char*)rec;
         int size = 0;
-        uint8_t* bytes = read_entry(f, fsize, index.data(), index.size(), e.name.c_str(), &size);
+        uint8_t* bytes = read_entry(f, fsize, index.data(), index.size(), e.name.c_str(), ARCHIVE_MAX_UNPACKED, &size);
         if (!bytes) {
             error = "entry " + e.name + " is damaged";
             ok = false;
@@ -281,6 +315,13 @@ bool archive_read_all(const char* path, std::vector<ArchiveFileEntry>& out, std:
         ok = false;
     }
     return ok;
+}
+
+bool archive_has_entry(int id, const char* name)
+{
+    if (id < 0 || id >= ARCHIVE_COUNT || !name || !archive_index[id])
+        return false;
+    return find_record(archive_index[id], archive_index_len[id], name) != nullptr;
 }
 
 uint8_t* archive_read_file(int id, const char* name, const char* extension, int* size_out)

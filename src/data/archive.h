@@ -33,6 +33,12 @@ void archive_close_all();
 
 // Owned buffer (release with free) holding the entry's bytes, or nullptr.
 uint8_t* archive_read(int id, const char* name, int* size_out);
+// Whether the index lists the entry, readable or not: tells a missing
+// entry from a broken one in messages.
+bool archive_has_entry(int id, const char* name);
+// At most the first `limit` bytes of the entry (all of it when smaller),
+// for readers that use a fixed-size head and ignore the rest.
+uint8_t* archive_read_prefix(int id, const char* name, int32_t limit, int* size_out);
 uint8_t* archive_read_file(int id, const char* name, const char* extension, int* size_out);
 
 // Every entry of the archive file at `path` (not one of the three), in

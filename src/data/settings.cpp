@@ -12,11 +12,7 @@
 #include "video/pictures.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -163,19 +159,6 @@ void read_other_key(const unsigned char* buf, int size, int p)
     }
 }
 
-bool fsync_directory_of(const char* path)
-{
-    std::string dir = path;
-    size_t slash = dir.rfind('/');
-    dir = slash == std::string::npos ? "." : dir.substr(0, slash + 1);
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    fsync(fd);
-    close(fd);
-    return true;
-}
-
 } // namespace
 
 void settings_set_directory(const char* dir)
@@ -218,36 +201,6 @@ unsigned char* read_whole_file(const char* path, int* size_out)
     if (size_out)
         *size_out = (int)got;
     return buf;
-}
-
-bool write_file_atomically(const char* path, const void* data, size_t size)
-{
-    std::string temp = std::string(path) + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    // mkstemp makes the file private; give it the mode fopen would have.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
-        unlink(temp.c_str());
-        return false;
-    }
-    bool ok = fwrite(data, 1, size, f) == size;
-    ok = fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = fclose(f) == 0 && ok;
-    if (ok)
-        ok = rename(temp.c_str(), path) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
-    }
-    fsync_directory_of(path);
-    return true;
 }
 
 void settings_load_display()

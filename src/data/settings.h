@@ -28,7 +28,15 @@ const char* pack_file_path(const char* extension);
 // there; the caller frees it.
 unsigned char* read_whole_file(const char* path, int* size_out);
 // Replaces the file at `path` with `data` so that a crash or kill at any
-// moment leaves either the old file or the new one, never a torn one.
+// moment leaves either the old file or the new one, never a torn one. On
+// failure prints "vorp: cannot save <path>: <reason>" to standard error,
+// keeps the old file and
+// leaves no temporary file behind.
 bool write_file_atomically(const char* path, const void* data, size_t size);
+// Temporary files of the form "<name>.XXXXXX" beside `path` that a save
+// killed half-way left behind: those of this user untouched for a minute
+// (before `now`, in seconds since the epoch) are removed. Returns the count.
+int remove_stale_save_temps(const char* path, long now);
+bool is_save_temp_name(const char* name, const char* base);
 // The text settings_save writes (31 lines); returns its length.
 int settings_text(char* out, int capacity);

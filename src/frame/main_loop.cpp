@@ -35,6 +35,9 @@ int shutdown(const MainLoopOps& ops)
 {
     ops.highscore_save();
     ops.settings_save();
+    // Closes the device and frees the effects and modules while the
+    // library is still up; display_shutdown then ends the library.
+    ops.audio_shutdown();
     ops.archive_close_all();
     ops.display_shutdown();
     shutdown_hook();
@@ -83,6 +86,7 @@ MainLoopOps default_main_loop_ops()
     ops.highscore_insert = insert_score;
     ops.highscore_save = highscore_save;
     ops.settings_save = settings_save;
+    ops.audio_shutdown = audio_shutdown;
     ops.archive_close_all = archive_close_all;
     ops.display_shutdown = display_shutdown;
     return ops;

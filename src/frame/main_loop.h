@@ -22,6 +22,7 @@ struct MainLoopOps {
     int (*highscore_insert)(int score);
     void (*highscore_save)();
     void (*settings_save)();
+    void (*audio_shutdown)();
     void (*archive_close_all)();
     void (*display_shutdown)();
 };

@@ -126,7 +126,8 @@ void load_level(int level, int classic_mode)
         return;
     }
     int size = 0;
-    uint8_t* data = archive_read_file(ARCHIVE_MAPS, level_entry_name(level, classic_mode).c_str(), "", &size);
+    // Bytes past the field are ignored, so they are never inflated either.
+    uint8_t* data = archive_read_prefix(ARCHIVE_MAPS, level_entry_name(level, classic_mode).c_str(), LEVEL_FILE_SIZE, &size);
     if (!data)
         return;
     load_level_bytes(data, size);

@@ -2,8 +2,10 @@
 
 #include "data/archive.h"
 #include "video/display.h"
+#include "video/picture_check.h"
 #include "video/text.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,6 +33,9 @@ namespace {
 
 enum KeyChoice { NO_KEY, MAGENTA_KEY };
 
+// Above every picture the size limits allow; more is never read.
+constexpr int32_t PICTURE_MAX_ENTRY = 4 * 1024 * 1024;
+
 void free_picture(SDL_Surface*& picture)
 {
     if (picture)
@@ -44,10 +49,11 @@ void free_picture(SDL_Surface*& picture)
 bool load_into(SDL_Surface*& slot, const char* path, KeyChoice key, bool require_all)
 {
     free_picture(slot);
-    slot = load_picture(path);
+    PictureLoad result = load_picture_checked(path, &slot);
     if (!slot) {
         if (require_all) {
-            printf("Missing picture %s in %s/gfx.zda\n", asset_entry_name(path), archive_directory());
+            printf("%s picture %s in %s/gfx.zda\n", result == PICTURE_BROKEN ? "Broken" : "Missing",
+                   asset_entry_name(path), archive_directory());
             return false;
         }
         return true;
@@ -68,21 +74,32 @@ SDL_Surface* make_work_surface()
 
 } // namespace
 
-SDL_Surface* load_picture(const char* path)
+PictureLoad load_picture_checked(const char* path, SDL_Surface** out)
 {
+    *out = nullptr;
     if (!path)
-        return nullptr;
+        return PICTURE_MISSING;
+    const char* entry = asset_entry_name(path);
     int size = 0;
-    uint8_t* bytes = archive_read_file(ARCHIVE_GFX, asset_entry_name(path), nullptr, &size);
+    uint8_t* bytes = archive_read_prefix(ARCHIVE_GFX, entry, PICTURE_MAX_ENTRY, &size);
     if (!bytes)
-        return nullptr;
+        return archive_has_entry(ARCHIVE_GFX, entry) ? PICTURE_BROKEN : PICTURE_MISSING;
+    PictureSize limit = picture_size_limit(entry);
     SDL_Surface* picture = nullptr;
-    if (size > 0) {
+    if (size > 0 && bmp_header_fits(bytes, (size_t)size, limit.w, limit.h)) {
         SDL_RWops* stream = SDL_RWFromMem(bytes, size);
         if (stream)
             picture = SDL_LoadBMP_RW(stream, 1);
     }
     free(bytes);
+    *out = picture;
+    return picture ? PICTURE_LOADED : PICTURE_BROKEN;
+}
+
+SDL_Surface* load_picture(const char* path)
+{
+    SDL_Surface* picture = nullptr;
+    load_picture_checked(path, &picture);
     return picture;
 }
 

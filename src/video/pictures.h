@@ -25,11 +25,17 @@ extern int gfx_scheme;              // picture set 0..2
 
 // A new surface from the archive entry named by the path, or null.
 SDL_Surface* load_picture(const char* path);
+// The same, telling a missing entry from one that exists but does not pass
+// the header check or does not decode.
+enum PictureLoad { PICTURE_LOADED, PICTURE_MISSING, PICTURE_BROKEN };
+PictureLoad load_picture_checked(const char* path, SDL_Surface** out);
+
 // Gives a picture the magenta key (with run-length acceleration).
 void set_magenta_key(SDL_Surface* picture, Uint32 extra_flags = 0);
 // Loads the pictures start-up needs (not the icon), and makes work_surface
 // in the format of `screen`. With `require_all`, a missing or broken picture
-// prints "Missing picture <entry> in ./data/gfx.zda" and the result is
+// prints "Missing picture <entry> in <dir>/gfx.zda" (or "Broken picture"
+// when the entry is there but unusable) and the result is
 // false; without it (tests before the art exists) missing ones stay null.
 bool load_all_pictures(bool require_all = true);
 // Reloads the five full-screen pictures for `gfx_scheme` (0 outside 0..2).

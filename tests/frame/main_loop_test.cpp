@@ -51,6 +51,7 @@ MainLoopOps scripted_ops()
     ops.highscore_insert = [](int score) { log("highscore_insert " + std::to_string(score)); return 2; };
     ops.highscore_save = [] { log("highscore_save"); };
     ops.settings_save = [] { log("settings_save"); };
+    ops.audio_shutdown = [] { log("audio_shutdown"); };
     ops.archive_close_all = [] { log("archive_close_all"); };
     ops.display_shutdown = [] { log("display_shutdown"); };
     return ops;
@@ -88,7 +89,8 @@ protected:
     }
 };
 
-const std::vector<std::string> shutdown_calls = {"highscore_save", "settings_save", "archive_close_all", "display_shutdown"};
+const std::vector<std::string> shutdown_calls = {"highscore_save", "settings_save", "audio_shutdown",
+                                                 "archive_close_all", "display_shutdown"};
 
 TEST_F(MainLoopTest, QuitInTheMenuStartsAndShutsDownInOrder)
 {
@@ -145,9 +147,10 @@ TEST_F(MainLoopTest, ContinueStartsAFreshGameAtTheLostLevelWithoutTheMenu)
     EXPECT_EQ(count("main_menu"), 1u);
     EXPECT_EQ(count("highscore_insert 150"), 1u);
     // After the continue: level 2 again, score 0, 3 lives (the bonus was used up).
-    EXPECT_EQ(calls[calls.size() - 5], "run_level lives=3 score=0");
-    EXPECT_EQ(calls[calls.size() - 6], "load_level 2 0");
-    EXPECT_EQ(calls[calls.size() - 8], "music_start 1 -1") << "menu music plays even when the menu is skipped";
+    size_t before_shutdown = calls.size() - shutdown_calls.size();
+    EXPECT_EQ(calls[before_shutdown - 1], "run_level lives=3 score=0");
+    EXPECT_EQ(calls[before_shutdown - 2], "load_level 2 0");
+    EXPECT_EQ(calls[before_shutdown - 4], "music_start 1 -1") << "menu music plays even when the menu is skipped";
 }
 
 TEST_F(MainLoopTest, BonusLivesApplyToOneGameOnly)
@@ -202,7 +205,7 @@ TEST_F(MainLoopTest, QuitMidGameSkipsTheHighscoreEntry)
     run();
     for (const auto& c : calls)
         EXPECT_EQ(c.find("highscore_insert"), std::string::npos);
-    EXPECT_EQ(std::vector<std::string>(calls.end() - 4, calls.end()), shutdown_calls);
+    EXPECT_EQ(std::vector<std::string>(calls.end() - (long)shutdown_calls.size(), calls.end()), shutdown_calls);
 }
 
 TEST_F(MainLoopTest, ClassicModeUsesItsOwnTracks)

@@ -271,6 +271,7 @@ TEST_F(LevelScreenTest, ContinueAnswerDecidesTheNextGame)
         ops.highscore_insert = [](int) { return 0; };
         ops.highscore_save = [] {};
         ops.settings_save = [] {};
+        ops.audio_shutdown = [] {};
         ops.archive_close_all = [] {};
         ops.display_shutdown = [] {};
         const char* argv[] = {"vorp"};

@@ -285,7 +285,7 @@ TEST_F(PictureArchive, AMissingOrBrokenPictureStopsStartUpNamingTheEntry)
     use_archive({{"vorp-tiles-1.bmp", bmp_bytes(4, 4)}, {"vorp-tiles-2.bmp", garbage}});
     testing::internal::CaptureStdout();
     EXPECT_FALSE(load_all_pictures(true));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Missing picture vorp-tiles-2.bmp in " + dir + "/gfx.zda\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Broken picture vorp-tiles-2.bmp in " + dir + "/gfx.zda\n");
     EXPECT_NE(pic_tiles1, nullptr);
     EXPECT_EQ(pic_tiles, pic_tiles1);
 

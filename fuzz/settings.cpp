@@ -1,0 +1,64 @@
+// The settings file: whatever loads saves to a file that loads to the same
+// settings, and that saved text is a fixed point.
+#include "audio/audio.h"
+#include "core/game_state.h"
+#include "data/settings.h"
+#include "fuzz_check.h"
+#include "fuzz_scratch.h"
+#include "video/display.h"
+#include "video/input.h"
+#include "video/pictures.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+void defaults()
+{
+    mus_volume = 100;
+    sfx_volume = 80;
+    gfx_scheme = 0;
+    memcpy(last_pw, "AAAA", 5);
+    input_defaults();
+    filter_index = 0;
+    full_screen = 1;
+    mpFlags = 3;
+    mpResamplingMode = 1;
+    mpReverbDepth = mpReverbDelay = mpBassAmount = mpBassRange = 0;
+    mpSurroundDepth = mpSurroundDelay = 0;
+}
+
+std::string load_and_show()
+{
+    defaults();
+    settings_load_display();
+    settings_load();
+    char text[2048];
+    int n = settings_text(text, sizeof text);
+    return std::string(text, (size_t)n);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    settings_set_directory(fuzz_scratch_dir().c_str());
+    std::string path = settings_path("vorp", "cfg");
+    fuzz_write_file(path, data, size);
+    std::string first = load_and_show();
+    // Two things change once, on the first save, by design: a password
+    // byte the text form cannot hold (a NUL ends it), and the three delays
+    // and ranges whose start value lies below the limits a file value gets.
+    // From the first save on, the file must stay put.
+    bool changes_once = memchr(last_pw, 0, 4) != nullptr || mpReverbDelay < 40 || mpBassRange < 10
+                        || mpSurroundDelay < 5;
+    settings_save();
+    std::string second = load_and_show();
+    if (!changes_once)
+        FUZZ_REQUIRE(second == first, "load, save, load changed the settings");
+    settings_save();
+    std::string third = load_and_show();
+    FUZZ_REQUIRE(third == second, "saved settings are not a fixed point");
+    return 0;
+}

@@ -30,8 +30,7 @@ unsigned char* read_whole_file(const char* path, int* size_out);
 // Replaces the file at `path` with `data` so that a crash or kill at any
 // moment leaves either the old file or the new one, never a torn one. On
 // failure prints "vorp: cannot save <path>: <reason>" to standard error,
-// keeps the old file and
-// leaves no temporary file behind.
+// keeps the old file and leaves no temporary file behind.
 bool write_file_atomically(const char* path, const void* data, size_t size);
 // Temporary files of the form "<name>.XXXXXX" beside `path` that a save
 // killed half-way left behind: those of this user untouched for a minute

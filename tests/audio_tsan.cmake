@@ -4,6 +4,7 @@ add_executable(test_audio_tsan
   ${CMAKE_SOURCE_DIR}/tests/audio/music_stress_test.cpp
   ${CMAKE_SOURCE_DIR}/src/audio/music.cpp
   ${CMAKE_SOURCE_DIR}/src/audio/sound.cpp
+  ${CMAKE_SOURCE_DIR}/src/audio/audio_checks.cpp
   ${CMAKE_SOURCE_DIR}/src/data/archive.cpp
   ${CMAKE_SOURCE_DIR}/src/data/archive_writer.cpp)
 target_include_directories(test_audio_tsan PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)

@@ -342,7 +342,7 @@ bool hopeless(const Search& s, std::string* why = nullptr)
             *why = text;
         return true;
     };
-    static CutSearch cut;
+    static thread_local CutSearch cut;   // a solver may run on a worker thread
     memset(cut.disc, 0, sizeof cut.disc);
     cut.s = &s;
     cut.timer = 0;

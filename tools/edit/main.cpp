@@ -1,0 +1,97 @@
+// vorp-edit [FILE.txt] [--budget SECONDS] [--full-screen]
+// The level editor: draws a level of the text format with the game's own
+// pictures, says while you draw whether it can be solved, test-plays it in
+// the real level loop and saves it for vorp-levelc and vorp --levels.
+#include "data/archive.h"
+#include "data/data_search.h"
+#include "edit_model.h"
+#include "editor.h"
+#include "video/display.h"
+#include "video/input.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A file name in the working directory that no file has yet.
+std::string fresh_path()
+{
+    std::string path = "new-level.txt";
+    for (int n = 2; std::filesystem::exists(path); n++)
+        path = "new-level-" + std::to_string(n) + ".txt";
+    return path;
+}
+
+int usage()
+{
+    fprintf(stderr, "usage: vorp-edit [FILE.txt] [--budget SECONDS] [--full-screen]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string path;
+    VerdictBudget budget;
+    bool full = false;
+    for (int i = 1; i < argc; i++) {
+        if (!strcmp(argv[i], "--budget") && i + 1 < argc) {
+            budget.seconds = atof(argv[++i]);
+            if (!(budget.seconds > 0))
+                return usage();
+        } else if (!strcmp(argv[i], "--full-screen")) {
+            full = true;
+        } else if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
+            usage();
+            return 0;
+        } else if (argv[i][0] != '-' && path.empty()) {
+            path = argv[i];
+        } else {
+            return usage();
+        }
+    }
+
+    EditModel model;
+    if (path.empty()) {
+        edit_new(model, fresh_path());
+    } else if (std::filesystem::exists(path)) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        model.path = path;
+        if (!in || !edit_load_text(model, text.str(), error)) {
+            fprintf(stderr, "%s: %s\n", path.c_str(), in ? error.c_str() : "cannot read");
+            return 1;
+        }
+    } else {
+        edit_new(model, path);
+    }
+
+    if (!locate_game_files())
+        return 1;
+    input_defaults();
+    archive_open_all();
+    filter_index = 1;               // doubled: a 640 x 480 window
+    full_screen = full ? 2 : 0;
+    if (!display_startup()) {
+        archive_close_all();
+        return 1;
+    }
+    std::string caption = "Vorp level editor - " + model.path;
+    SDL_WM_SetCaption(caption.c_str(), "vorp-edit");
+    SDL_ShowCursor(1);
+    SDL_EnableUNICODE(1);
+    run_editor(model, budget);
+    display_shutdown();
+    archive_close_all();
+    return 0;
+}

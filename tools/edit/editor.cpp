@@ -446,9 +446,10 @@ void draw_header()
             outline(i * TILE, PALETTE_Y, TILE, rgb(255, 230, 0));
     }
     int side = PALETTE_SIZE * TILE + 8;
-    small(side, PALETTE_Y, "(" + std::to_string(model->cursor_col + 1) + "," +
-                               std::to_string(model->cursor_row + 1) + ")" + (model->dirty ? " *" : ""));
-    small(side, PALETTE_Y + 8, "F5 PLAY F6 ROUTE");
+    small(side, PALETTE_Y, "F5 PLAY (" + std::to_string(model->cursor_col + 1) + "," +
+                               std::to_string(model->cursor_row + 1) + ")");
+    small(side, PALETTE_Y + 8, std::string("F6 ROUTE") + (model->dirty ? " *" : ""));
+    fill(0, FIELD_TOP - 1, SCREEN_W, 1, rgb(70, 80, 130));
 
     std::vector<std::string> lines = editor_status_lines();
     for (int i = 0; i < STATUS_LINES && i < (int)lines.size(); i++)

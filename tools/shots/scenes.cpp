@@ -2,6 +2,8 @@
 
 #include "walker.h"
 
+#include "editor.h"
+
 #include "data/highscore.h"
 #include "core/game_state.h"
 #include "game/debug_select.h"
@@ -28,7 +30,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -314,6 +318,40 @@ void shoot_front_end()
     highscore_defaults();
 }
 
+// The level editor on a shipped level, once the verdict is in.
+void shoot_editor()
+{
+    const std::string path = std::string(VORP_SOURCE_DIR) + "/assets/levels/normal/016.txt";
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EditModel model;
+    std::string error;
+    if (!in || !edit_load_text(model, text.str(), error)) {
+        fprintf(stderr, "vorp-shots: cannot open %s %s\n", path.c_str(), error.c_str());
+        failures++;
+        return;
+    }
+    model.path = "016.txt";
+    model.cursor_col = 9;
+    model.cursor_row = 6;
+    static int ready_at;
+    ready_at = 0;
+    shoot(
+        [](int poll) {
+            if (!ready_at && editor_view().verdict_ready)
+                ready_at = poll;
+            if (ready_at && poll == ready_at + 2) {
+                save("editor");
+                SDL_Event e{};
+                e.type = SDL_KEYDOWN;
+                e.key.keysym.sym = SDLK_ESCAPE;
+                headless_push_event(e);
+            }
+        },
+        [&] { run_editor(model, VerdictBudget{}); });
+}
+
 } // namespace
 
 int shoot_all_screens(const std::string& dir)
@@ -327,6 +365,7 @@ int shoot_all_screens(const std::string& dir)
     shoot_level(30, 0, "play-tiles-2", nullptr, nullptr);
     shoot_level(20, 1, "play-classic", nullptr, nullptr);
     shoot_level_screens();
+    shoot_editor();
 
     headless_set_frame_hook(nullptr, nullptr);
     game_state_reset();

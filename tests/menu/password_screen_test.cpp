@@ -193,3 +193,43 @@ TEST_F(PasswordScreen, VerdictsAreShown)
 }
 
 } // namespace
+
+#include "game/level_pack.h"
+
+namespace {
+
+// With a custom pack only its own levels have passwords, and the classic
+// code has no set to switch to.
+TEST_F(PasswordScreen, PackTakesOnlyItsOwnPasswords)
+{
+    std::string error;
+    ASSERT_TRUE(level_pack_open(std::string(VORP_SOURCE_DIR) + "/tests/packs/tiny", error)) << error;
+    std::string level3 = password_for_level(3), level4 = password_for_level(4);
+    for (std::string& code : {std::ref(level3), std::ref(level4)})
+        for (char& ch : code)
+            ch = (char)tolower((unsigned char)ch);
+    struct Case {
+        std::string typed;
+        int level, classic, last_level;
+    } const cases[] = {
+        {"jolt", 5, 0, 3},
+        {level3, 3, 0, 3},
+        {level4, 5, 0, 3},
+    };
+    for (const Case& c : cases) {
+        headless_enable();
+        game_state_reset();
+        game.level = 5;
+        game.last_level = level_pack_count();
+        Script s;
+        enter(s, c.typed.c_str());
+        s.install();
+        password_screen();
+        EXPECT_EQ(game.level, c.level) << c.typed;
+        EXPECT_EQ(game.classic_mode, c.classic) << c.typed;
+        EXPECT_EQ(game.last_level, c.last_level) << c.typed;
+    }
+    level_pack_close();
+}
+
+} // namespace

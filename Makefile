@@ -46,8 +46,9 @@ check: setup $(BUILD)/CMakeCache.txt
 	  exit $$(cat ctest-status)
 
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target vorp-bench
+	cmake --build $(BUILD) -j $(JOBS) --target vorp-bench vorp-edit-bench
 	cd $(BUILD) && ./bench/vorp-bench
+	cd $(BUILD) && ./bench/vorp-edit-bench
 
 # Installs into $(DESTDIR)$(PREFIX): the game in games/, its data in
 # share/games/vorp/data, menu entry, icons, metainfo and man page.

@@ -49,14 +49,14 @@ int shutdown(const MainLoopOps& ops)
 int open_levels_option(const CommandLine& line)
 {
     if (line.levels_missing) {
-        fprintf(stderr, "--levels needs a folder of levels or a .zda pack\n");
+        fprintf(stderr, "vorp: --levels needs a folder of levels or a .zda pack\n");
         return 1;
     }
     if (!line.levels)
         return 0;
     std::string error;
     if (!level_pack_open(line.levels, error)) {
-        fprintf(stderr, "%s\n", error.c_str());
+        fprintf(stderr, "vorp: %s\n", error.c_str());
         return 1;
     }
     settings_set_pack(level_pack_name().c_str());

@@ -5,7 +5,7 @@
 set -u
 build=$1
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; cat "$work/err.txt" 2>/dev/null; exit 1; }
 
 # run_case NAME STATUS TEXT... -- COMMAND...: runs COMMAND (killed after 20 s
@@ -37,4 +37,35 @@ run_case "VORP_DATA_DIR without the data" 1 "$work/nowhere  (VORP_DATA_DIR)" -- 
 cd "$work/with-data"
 run_case "no display" 1 "no display found" "SDL_VIDEODRIVER" -- \
     env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$build/vorp"
-echo "every start-up failure ends with its message and status 1"
+
+# A read-only working directory: the game still ends in order (status 0),
+# names each file it could not save and the reason, and the old files stay
+# as they were, with no temporary file left beside them. Root writes
+# anywhere, so then the game runs as nobody.
+mkdir -p "$work/readonly" "$work/expected"
+chmod 755 "$work"
+ln -s "$build/data" "$work/readonly/data"
+printf 'mus_volume=40\n' > "$work/readonly/vorp.cfg"
+head -c 66 /dev/zero > "$work/readonly/vorp.hi"
+cp "$work/readonly/vorp.cfg" "$work/readonly/vorp.hi" "$work/expected/"
+chmod 555 "$work/readonly"
+player=()
+[ "$(id -u)" = 0 ] && player=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+cd "$work/readonly"
+"${player[@]}" env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/vorp" > "$work/out.txt" 2> "$work/err.txt" &
+pid=$!
+sleep 1
+kill -INT "$pid"
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "read-only folder: no stop on SIGINT"; }
+wait "$pid"
+status=$?
+[ "$status" = 0 ] || fail "read-only folder: exit status $status, expected 0"
+for f in vorp.cfg vorp.hi; do
+    grep -q "cannot save.*$f: Permission denied" "$work/err.txt" || fail "read-only folder: no message for $f"
+    cmp -s "$work/readonly/$f" "$work/expected/$f" || fail "read-only folder: $f changed"
+done
+[ "$(ls -A "$work/readonly" | tr '\n' ' ')" = "data vorp.cfg vorp.hi " ] ||
+    fail "read-only folder holds $(ls -A "$work/readonly")"
+chmod 755 "$work/readonly"
+echo "every start-up failure ends with its message and the right status"

@@ -9,16 +9,22 @@ PACKAGES = build-essential cmake pkg-config libsdl1.2-compat-dev libsdl-mixer1.2
            libmodplug-dev zlib1g-dev libgtest-dev libbenchmark-dev \
            desktop-file-utils appstream groff-base dpkg-dev \
            libpng-dev nlohmann-json3-dev
+# Only for the whole-game part of make bench: a virtual X server and the X
+# client libraries its driver needs.
+BENCH_PACKAGES = xvfb libx11-dev libxtst-dev libxdamage-dev
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # The build's own sub-makes would otherwise announce every directory.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup build play check bench install deb clean
+.PHONY: all setup install-packages build play check bench install deb clean
 
 all: build
 
 setup:
-	@missing=$$(for p in $(PACKAGES); do \
+	@$(MAKE) --no-print-directory install-packages WANTED="$(PACKAGES)"
+
+install-packages:
+	@missing=$$(for p in $(WANTED); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
 	  done); \
 	if [ -n "$$missing" ]; then \
@@ -46,8 +52,17 @@ check: setup $(BUILD)/CMakeCache.txt
 	  exit $$(cat ctest-status)
 
 bench: build
+	@$(MAKE) --no-print-directory install-packages WANTED="$(BENCH_PACKAGES)"
+	cmake $(BUILD) > /dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target vorp-bench vorp-edit-bench
 	cd $(BUILD) && ./bench/vorp-bench
+	@if command -v xvfb-run > /dev/null && \
+	    cmake --build $(BUILD) --target help | grep -q vorp-window-bench; then \
+	  cmake --build $(BUILD) -j $(JOBS) --target vorp-window-bench && \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/bench/vorp-window-bench $(BUILD)/vorp $(BUILD)/data; \
+	else \
+	  echo "window: skipped (no Xvfb or no X client libraries)"; \
+	fi
 	cd $(BUILD) && ./bench/vorp-edit-bench
 
 # Installs into $(DESTDIR)$(PREFIX): the game in games/, its data in

@@ -288,6 +288,7 @@ int main(int argc, char** argv)
             return fail(run, "the game ended during start-up");
     }
     double startup_ms = ms_since(exec_time);
+    double startup_cpu_ms = process_cpu_ns(run.pid) / 1e6;
     if (run.window) {
         XSetInputFocus(run.display, run.window, RevertToPointerRoot, CurrentTime);
         XSync(run.display, False);
@@ -354,8 +355,10 @@ int main(int argc, char** argv)
 
     if (frames <= 0 || cpu_before < 0 || cpu_after < 0)
         return fail(run, "no frames counted during play");
-    fprintf(stderr, "window: %ld frames in %.2f s of play (%.1f per second), exit status %d\n", frames, played_s,
-            frames / played_s, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    fprintf(stderr,
+            "window: %ld frames in %.2f s of play (%.1f per second); %.0f ms of processor time up to the first "
+            "frame; exit status %d\n",
+            frames, played_s, frames / played_s, startup_cpu_ms, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     printf("window: cpu=%.2f ms/frame rss=%.0f MB startup=%.0f ms quit=%.0f ms\n",
            (cpu_after - cpu_before) / 1e6 / frames, usage.ru_maxrss / 1024.0, startup_ms, quit_ms);
     return 0;

@@ -88,7 +88,7 @@ MainLoopOps default_main_loop_ops()
     ops.settings_save = settings_save;
     ops.audio_shutdown = audio_shutdown;
     ops.archive_close_all = archive_close_all;
-    ops.display_shutdown = display_shutdown;
+    ops.display_shutdown = display_shutdown_at_exit;
     return ops;
 }
 

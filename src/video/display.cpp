@@ -85,6 +85,39 @@ void display_free_surfaces()
 
 namespace {
 
+// How the library shows the finished frame. Its default for a window is an
+// OpenGL renderer; on a machine without a graphics processor that is a
+// software GL stack costing about three times the whole frame in processor
+// time and some 90 MB of memory, for a picture the plain frame-buffer path
+// shows identically, since a window never scales. Full screen keeps the
+// library's default: there the picture is scaled to the screen, which a
+// graphics processor does for free and the frame-buffer path would do on
+// the processor. What the player's environment sets always wins.
+struct PresentationDefault {
+    const char* variable;
+    const char* windowed_value;
+    bool set_by_game;
+};
+PresentationDefault presentation_defaults[] = {
+    {"SDL_RENDER_DRIVER", "software", false},
+    {"SDL_FRAMEBUFFER_ACCELERATION", "0", false},
+};
+
+void choose_presentation(bool windowed)
+{
+    for (PresentationDefault& d : presentation_defaults) {
+        const char* now = getenv(d.variable);
+        bool ours = d.set_by_game && now && strcmp(now, d.windowed_value) == 0;
+        if (now && !ours)
+            continue;   // the player's choice
+        d.set_by_game = windowed;
+        if (windowed)
+            setenv(d.variable, d.windowed_value, 1);
+        else
+            unsetenv(d.variable);
+    }
+}
+
 // The mode that last opened, so a refused change can go back to it.
 bool have_working_mode = false;
 int working_filter = 0;
@@ -98,6 +131,7 @@ bool open_mode()
     Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
     if (full_screen != 0)
         flags |= SDL_FULLSCREEN;
+    choose_presentation(full_screen == 0);
 
     if (filter_index != 0) {
         window = plat_set_video_mode(SCREEN_W * 2, SCREEN_H * 2, 16, flags);
@@ -143,6 +177,9 @@ bool set_video_mode()
     have_working_mode = true;
     working_filter = filter_index;
     working_full_screen = full_screen;
+    // The game always asks for the same 16-bit format, but should a display
+    // hand out another one the pictures follow it.
+    pictures_follow_display_format();
     SDL_ShowCursor(0);
     return true;
 }
@@ -230,4 +267,21 @@ void display_shutdown()
     free_all_pictures();
     joystick_close();
     SDL_Quit();
+}
+
+void display_shutdown_at_exit()
+{
+    have_working_mode = false;
+    display_free_surfaces();
+    free_all_pictures();
+    joystick_close();
+    // The window goes at once, so the game is seen to end when it ends.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    // Shutting the audio side down joins its threads, which look up only
+    // between sleeps of a buffer's length (93 ms) or of the device watch
+    // (100 ms), and a sound driver may wait twice a buffer more to drain.
+    // Nothing of that is needed when the process ends next: its end closes
+    // the device. Silence it now so no sound runs on into that end.
+    if (SDL_WasInit(SDL_INIT_AUDIO))
+        SDL_PauseAudio(1);
 }

@@ -79,7 +79,7 @@ SDL_Surface* load_logo(const char* path)
 {
     SDL_Surface* picture = load_picture(path);
     set_magenta_key(picture, SDL_SRCALPHA);
-    return picture;
+    return picture_in_display_format(picture);
 }
 
 void free_logo(SDL_Surface*& picture)

@@ -30,6 +30,16 @@ SDL_Surface* load_picture(const char* path);
 enum PictureLoad { PICTURE_LOADED, PICTURE_MISSING, PICTURE_BROKEN };
 PictureLoad load_picture_checked(const char* path, SDL_Surface** out);
 
+// The picture in the pixel format of `screen`, so blits onto the screen are
+// plain copies instead of a conversion of every pixel on every frame. Done
+// once per picture, after its key is set; the key and its transparent
+// pixels stay exactly as they were (a picture where converting would turn
+// a visible pixel transparent stays as it is). The old surface is freed
+// when a new one is returned. Without `screen` the picture is returned
+// unchanged.
+SDL_Surface* picture_in_display_format(SDL_Surface* picture);
+// Converts every loaded picture again after the display changed format.
+void pictures_follow_display_format();
 // Gives a picture the magenta key (with run-length acceleration).
 void set_magenta_key(SDL_Surface* picture, Uint32 extra_flags = 0);
 // Loads the pictures start-up needs (not the icon), and makes work_surface

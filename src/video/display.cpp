@@ -277,11 +277,11 @@ void display_shutdown_at_exit()
     joystick_close();
     // The window goes at once, so the game is seen to end when it ends.
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
-    // Shutting the audio side down joins its threads, which look up only
-    // between sleeps of a buffer's length (93 ms) or of the device watch
-    // (100 ms), and a sound driver may wait twice a buffer more to drain.
-    // Nothing of that is needed when the process ends next: its end closes
-    // the device. Silence it now so no sound runs on into that end.
+    // Quitting the audio subsystem joins its threads, which look up only
+    // between sleeps: the device watch every 100 ms, a device still open
+    // every buffer (93 ms). Nothing of that is needed when the process ends
+    // next; its end lets go of them. A device still open is silenced so no
+    // sound runs on into that end.
     if (SDL_WasInit(SDL_INIT_AUDIO))
         SDL_PauseAudio(1);
 }

@@ -24,9 +24,9 @@ void joystick_open();
 void joystick_close();
 void display_shutdown();
 // The same at the end of the process: the window closes and the library
-// lets go of the display at once, but the audio device is only silenced and
-// left for the process end to close, which saves waiting on its threads.
-// Nothing may use the library afterwards.
+// lets go of the display at once, but the audio subsystem (and a device
+// still open, silenced) is left for the process end, which saves waiting on
+// its threads. Nothing may use the library afterwards.
 void display_shutdown_at_exit();
 // F11: full screen <-> window in the current mode; ends the game in order
 // when no mode can be opened any more.

@@ -385,3 +385,14 @@ TEST(Filters, ScanlineDimsOddRowsToTheTopBitOfEachChannel)
     EXPECT_EQ(dark.at(5, 1), 0);
     EXPECT_EQ(dark.at(5, 0), 0x7BEF);
 }
+
+// The passes run on the widest vector unit the processor has; a narrower
+// choice (the 512-bit passes left unused) would cost time on every frame.
+TEST(FilterVectorWidth, TheWidestSupportedUnitIsChosen)
+{
+    int best = filter_best_isa();
+    EXPECT_TRUE(filter_isa_supported(best));
+    for (int wider = best + 1; wider < FILTER_ISA_COUNT; wider++)
+        EXPECT_FALSE(filter_isa_supported(wider)) << filter_isa_names[wider] << " is there but not used";
+    EXPECT_EQ(filter_selected_isa(), best);
+}

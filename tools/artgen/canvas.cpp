@@ -233,24 +233,30 @@ bool write_bmp(const std::string& path, const Canvas& c)
     return write_bytes(path, out);
 }
 
-bool write_png(const std::string& path, const Canvas& c)
+bool write_png(const std::string& path, const Canvas& c, bool key_is_clear)
 {
-    std::vector<uint8_t> rgb;
-    rgb.reserve(static_cast<size_t>(c.w) * c.h * 3);
+    // Pictures for the game are opaque; desktop icons need the key colour
+    // to become an alpha channel.
+    const int channels = key_is_clear ? 4 : 3;
+    std::vector<uint8_t> pixels;
+    pixels.reserve(static_cast<size_t>(c.w) * c.h * channels);
     for (int y = 0; y < c.h; y++)
         for (int x = 0; x < c.w; x++) {
             uint32_t p = get_px(c, x, y);
-            rgb.push_back(static_cast<uint8_t>(p >> 16));
-            rgb.push_back(static_cast<uint8_t>(p >> 8));
-            rgb.push_back(static_cast<uint8_t>(p));
+            bool clear = key_is_clear && p == KEY;
+            pixels.push_back(clear ? 0 : static_cast<uint8_t>(p >> 16));
+            pixels.push_back(clear ? 0 : static_cast<uint8_t>(p >> 8));
+            pixels.push_back(clear ? 0 : static_cast<uint8_t>(p));
+            if (key_is_clear)
+                pixels.push_back(clear ? 0 : 255);
         }
     png_image image;
     memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(c.w);
     image.height = static_cast<png_uint_32>(c.h);
-    image.format = PNG_FORMAT_RGB;
-    bool written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+    image.format = key_is_clear ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    bool written = png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
     png_image_free(&image);
     return written;
 }

@@ -43,4 +43,4 @@ Canvas scale_smooth2(const Canvas& src);
 void add_outline(Canvas& c, uint32_t colour, bool diagonal);
 
 bool write_bmp(const std::string& path, const Canvas& c);
-bool write_png(const std::string& path, const Canvas& c);
+bool write_png(const std::string& path, const Canvas& c, bool key_is_clear = false);

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
@@ -208,6 +209,50 @@ TEST_F(ArtArchive, SturdyTilesStandOutFromPlainTilesAndFromTheHolesOfTheirLevels
         for (int level = sheet.first_level; level <= sheet.last_level; level++) {
             MeanColour hole = mean_colour(textures.surface, background_column(level) * 16, 0, 16, 64);
             EXPECT_GT(colour_distance(sturdy, hole), CLEARLY_APART) << "level " << level;
+        }
+    }
+}
+
+// Relative luminance of a screen colour, 0 black to 1 white, on the
+// usual sRGB curve; averaged over a picture region in linear light.
+double mean_luminance(SDL_Surface* s, int x0, int y0, int w, int h)
+{
+    auto linear = [](double v) {
+        v /= 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    double sum = 0;
+    for (int y = y0; y < y0 + h; y++)
+        for (int x = x0; x < x0 + w; x++) {
+            Uint32 c = rgb_at(s, x, y);
+            sum += 0.2126 * linear(c >> 16) + 0.7152 * linear(c >> 8 & 0xFF) + 0.0722 * linear(c & 0xFF);
+        }
+    return sum / (w * h);
+}
+
+TEST_F(ArtArchive, SolidTilesReadAgainstEveryBackgroundOfTheirSet)
+{
+    // Solid ground is where the hero rests; seen dimly against the holes
+    // around it, it is missed. 3 : 1 is the least contrast that reads at a
+    // glance on a small screen.
+    constexpr double LEAST_CONTRAST = 3.0;
+    struct Sheet {
+        const char* name;
+        int first_level, last_level;
+    };
+    const Sheet sheets[] = {{"vorp-tiles-1.bmp", 1, 24}, {"vorp-tiles-2.bmp", 25, 48}, {"vorp-tiles-0.bmp", 1, 32}};
+    Decoded textures{load_entry("vorp-texturen.bmp")};
+    ASSERT_NE(textures.surface, nullptr);
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        Decoded tiles{load_entry(sheet.name)};
+        ASSERT_NE(tiles.surface, nullptr);
+        double solid = mean_luminance(tiles.surface, 32, 0, 16, 16);
+        for (int level = sheet.first_level; level <= sheet.last_level; level++) {
+            double hole = mean_luminance(textures.surface, background_column(level) * 16, 0, 16, 64);
+            double contrast = (std::max(solid, hole) + 0.05) / (std::min(solid, hole) + 0.05);
+            EXPECT_GE(contrast, LEAST_CONTRAST) << "level " << level << " (background column "
+                                                << background_column(level) << ")";
         }
     }
 }

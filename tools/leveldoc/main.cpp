@@ -1,9 +1,11 @@
-// vorp-leveldoc LEVELS_DIR OUT.md
+// vorp-leveldoc LEVELS_DIR OUT.md [--cache DIR]
 // Solves every level of both sets and writes the level table: name,
 // breakable tiles, time, the solver's route length, spare seconds and
 // search effort, and a small map of each level.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,7 +13,7 @@
 #include <vector>
 
 #include "game/level_text.h"
-#include "solver.h"
+#include "measures.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +24,18 @@ struct Row {
     std::vector<std::string> map;
     SolveResult result;
 };
+
+std::string percent(double share)
+{
+    return std::to_string((int)(100 * share + 0.5));
+}
+
+std::string fraction(double share)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%.2f", share);
+    return text;
+}
 
 // The grid lines of a level source, cut to the columns and rows in use.
 std::vector<std::string> map_of(const std::string& text)
@@ -61,12 +75,57 @@ const char* status_text(SolveStatus s)
     return "?";
 }
 
+// Measuring a big level takes minutes (nine search orders, hundreds of
+// probes); a level whose bytes did not change keeps its figures, kept in
+// one small file per level under the cache directory.
+std::string cache_file(const std::string& dir, const std::vector<uint8_t>& vrl)
+{
+    uint64_t h = 1469598103934665603ull ^ MEASURES_VERSION;
+    for (uint8_t b : vrl)
+        h = (h ^ b) * 1099511628211ull;
+    char name[32];
+    snprintf(name, sizeof name, "/%016llx.txt", (unsigned long long)h);
+    return dir + name;
+}
+
+bool cached(const std::string& dir, const std::vector<uint8_t>& vrl, LevelMeasures& m)
+{
+    if (dir.empty())
+        return false;
+    std::ifstream in(cache_file(dir, vrl));
+    int status = 0, needs_wait = 0;
+    size_t moves = 0;
+    SolveResult& r = m.route;
+    if (!(in >> status >> moves >> r.seconds_left >> r.time_limit >> r.breakable >> r.forced_moves >> r.nodes >>
+          m.median_nodes >> m.decisions >> m.hidden >> m.walker_wins >> m.walker_plays >> needs_wait))
+        return false;
+    r.status = (SolveStatus)status;
+    r.moves.assign(moves, 0);
+    m.needs_wait = needs_wait != 0;
+    return true;
+}
+
+void store(const std::string& dir, const std::vector<uint8_t>& vrl, const LevelMeasures& m)
+{
+    if (dir.empty())
+        return;
+    const SolveResult& r = m.route;
+    std::ofstream out(cache_file(dir, vrl));
+    out << (int)r.status << ' ' << r.moves.size() << ' ' << r.seconds_left << ' ' << r.time_limit << ' '
+        << r.breakable << ' ' << r.forced_moves << ' ' << r.nodes << ' ' << m.median_nodes << ' ' << m.decisions
+        << ' ' << m.hidden << ' ' << m.walker_wins << ' ' << m.walker_plays << ' ' << (int)m.needs_wait << '\n';
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: vorp-leveldoc LEVELS_DIR OUT.md\n");
+    std::string cache;
+    if (argc == 5 && !strcmp(argv[3], "--cache")) {
+        cache = argv[4];
+        fs::create_directories(cache);
+    } else if (argc != 3) {
+        fprintf(stderr, "usage: vorp-leveldoc LEVELS_DIR OUT.md [--cache DIR]\n");
         return 2;
     }
     std::ostringstream doc;
@@ -75,7 +134,19 @@ int main(int argc, char** argv)
         << "Every level is solved by `vorp-solve` on the game's own tile rules. *Tiles*: breakable tiles\n"
         << "(a double counts once); *time*: seconds on the clock; *moves*: the solver's route; *spare*:\n"
         << "seconds left when it completes; *forced*: moves of the route that were the only safe choice;\n"
-        << "*nodes*: states the search expanded, the measure of difficulty.\n\n"
+        << "*nodes*: states the search expanded in the plain direction order; *nodes (median)*: the\n"
+        << "median over nine orders of the four directions, the steadier measure of difficulty.\n"
+        << "A *safe* move is one a careful player makes: not refused, not into a hole, and not leaving\n"
+        << "a field that plainly shows the level lost (a tile cut off, a tile that would have to be\n"
+        << "crossed more often than it can bear, a dead end with no way back: the solver's cut test).\n"
+        << "*Decisions*: steps of the route where some safe move can no longer lead to a win; *hidden\n"
+        << "%*: decisions where such a losing move is followed by another safe move, so a look one step\n"
+        << "ahead does not show it; *walker %*: of 1000 plays (seed 1) that pick at random among the\n"
+        << "safe moves, the share that clear the level; *overlap*: the most cells shared with an earlier level of the set over the eight\n"
+        << "rotations and flips and every shift, divided by the larger level's cells (*typed*: the\n"
+        << "same, counting only cells of the same kind of tile); *mirror %*: breakable tiles that\n"
+        << "another part of the same level repeats turned or flipped, its 3 x 3 neighbourhood and all;\n"
+        << "*waits*: \"needed\" when no route exists without standing still.\n\n"
         << "Map legend: `o` single, `O` double, `#` solid, `S` start, `|` `-` rails, `^ v < >` arrows,\n"
         << "`T` teleport.\n";
     double total_time = 0;
@@ -91,8 +162,10 @@ int main(int argc, char** argv)
                     files.push_back(de.path());
         std::sort(files.begin(), files.end());
         doc << "\n## " << set[1] << "\n\n"
-            << "| Level | Name | Tiles | Time | Moves | Spare | Forced | Nodes |\n"
-            << "|---:|---|---:|---:|---:|---:|---:|---:|\n";
+            << "| Level | Name | Tiles | Time | Moves | Spare | Forced | Nodes | Nodes (median) | Decisions "
+               "| Hidden % | Walker % | Overlap | Typed | Mirror % | Waits |\n"
+            << "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
+        std::vector<Grid> earlier;
         maps << "\n## Maps: " << set[1] << "\n";
         for (const fs::path& path : files) {
             std::ifstream in(path);
@@ -104,19 +177,36 @@ int main(int argc, char** argv)
                 fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
                 return 1;
             }
-            SolveResult r = solve_level(level.vrl.data(), (int)level.vrl.size(), SolveOptions{});
-            total_time += r.elapsed_s;
+            auto began = std::chrono::steady_clock::now();
+            LevelMeasures m;
+            if (!cached(cache, level.vrl, m)) {
+                m = measure_level(level.vrl, MeasureOptions{});
+                store(cache, level.vrl, m);
+            }
+            total_time += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            const SolveResult& r = m.route;
+            Grid grid = grid_of_text(text.str());
+            double overlap = 0, typed = 0;
+            for (const Grid& before : earlier) {
+                overlap = std::max(overlap, shape_overlap(grid, before, false));
+                typed = std::max(typed, shape_overlap(grid, before, true));
+            }
+            earlier.push_back(grid);
             std::string number = path.stem().string();
             fprintf(stderr, "%s/%s %s: %s, %llu nodes, %.3f s\n", set[0], number.c_str(), level.name.c_str(),
                     status_text(r.status), (unsigned long long)r.nodes, r.elapsed_s);
             if (r.status != SOLVE_FOUND) {
                 all_solved = false;
                 doc << "| " << number << " | " << level.name << " | " << r.breakable << " | " << r.time_limit
-                    << " | " << status_text(r.status) << " | | | |\n";
+                    << " | " << status_text(r.status) << " | | | | | | | | " << fraction(overlap) << " | "
+                    << fraction(typed) << " | " << percent(mirror_share(grid)) << " | |\n";
             } else {
                 doc << "| " << number << " | " << level.name << " | " << r.breakable << " | " << r.time_limit
                     << " | " << r.moves.size() << " | " << r.seconds_left << " | " << r.forced_moves << " | "
-                    << r.nodes << " |\n";
+                    << r.nodes << " | " << m.median_nodes << " | " << m.decisions << " | "
+                    << percent(m.hidden_share()) << " | " << percent(m.walker_share()) << " | " << fraction(overlap)
+                    << " | " << fraction(typed) << " | " << percent(mirror_share(grid)) << " | "
+                    << (m.needs_wait ? "needed" : "no") << " |\n";
             }
             maps << "\n### " << number << " " << level.name << "\n\n```\n";
             for (const std::string& line : map_of(text.str()))
@@ -125,7 +215,7 @@ int main(int argc, char** argv)
         }
     }
     char total[96];
-    snprintf(total, sizeof total, "\nThe solver needed %.1f s for all levels together.\n", total_time);
+    snprintf(total, sizeof total, "\nMeasuring all levels together took %.0f s.\n", total_time);
     doc << total << maps.str();
     std::ofstream out(argv[2]);
     out << doc.str();

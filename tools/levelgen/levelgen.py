@@ -303,7 +303,10 @@ def solve(solver, text, limit=1.5):
     return dict(zip(keys, [float(g) for g in m.groups()]))
 
 
-def best_for_slot(solver, name, p, base_seed):
+def best_for_slot(solver, name, p, base_seed, gate=None, levels=None, slot=None):
+    """With a gate, proposals are checked against the level rules in
+    their slot of `levels` (earlier levels there count for overlap), and
+    the one breaking fewest rules wins before the one nearest the target."""
     best = None
     for i in range(p.tries):
         rng = random.Random(base_seed * 1000 + i)
@@ -315,6 +318,11 @@ def best_for_slot(solver, name, p, base_seed):
         if not stats or stats["secs"] > 1.2 or stats["tiles"] < p.mintiles:
             continue
         score = abs((stats["nodes"] + 1) / (p.target + 1) - 1)
+        if gate:
+            import fit
+            _, breaks = fit.check(gate, levels, slot, text)
+            score += 1000 * len(breaks)
+            stats["breaks"] = breaks
         if best is None or score < best[0]:
             best = (score, text, stats, i)
     return best
@@ -326,6 +334,7 @@ def main():
     ap.add_argument("--plan")
     ap.add_argument("--out")
     ap.add_argument("--only")
+    ap.add_argument("--gate", help="vorp-levelgate: pick proposals that meet the level rules")
     args = ap.parse_args()
     for line in open(args.plan):
         line = line.strip()
@@ -340,7 +349,7 @@ def main():
         p = parse_params(params)
         number = int(slot.split("/")[1])
         seed = number + (1000 if slot.startswith("classic") else 0) + 7919 * p.seed
-        best = best_for_slot(args.solver, name, p, seed)
+        best = best_for_slot(args.solver, name, p, seed, args.gate, args.out, slot)
         if not best:
             print(slot, "no proposal solved", file=sys.stderr)
             continue
@@ -351,6 +360,8 @@ def main():
         print(f"{slot} {name}: try {i}, tiles {stats['tiles']:.0f}, moves {stats['moves']:.0f}, "
               f"nodes {stats['nodes']:.0f}, forced {stats['forced']:.0f}, left {stats['left']:.0f}, "
               f"{stats['secs']:.3f}s", flush=True)
+        for b in stats.get("breaks", []):
+            print("   ", b, flush=True)
 
 
 if __name__ == "__main__":

@@ -5,9 +5,9 @@ cleared before he walks on: the solver's cut test sees that at once and
 the search stays the size of one room, while the player sees a field of a
 hundred tiles. The left room is walked from the start to its door; the
 middle room from door to door (a teleport pair may live there); the right
-room is the left one mirrored and walked backwards, its arrows turned to
-solid ground (an arrow only fits the direction it was walked in), which
-gives the level its symmetric look.
+room is walked on its own from its door to ground that stays. (Until
+the second edition of the set the right room was the left one mirrored;
+31-38 % of a finale's tiles then replayed its first room backwards.)
 
   rooms.py LEFT_PARAMS MIDDLE_PARAMS SEED COUNT OUT_DIR MIN_TILES MAX_TILES
 
@@ -30,34 +30,40 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import levelgen as L  # noqa: E402
 
-MIRROR_FILL = {"<": "#", ">": "#", "^": "#", "v": "#", "S": "#"}
-
-
-def build(rng, pa, pb, door_row, width=6):
+def build(rng, pa, pb, door_row, width=6, pc=None):
     left = {(x, y) for x in range(1, width + 1) for y in range(1, 13)}
     mx0, mx1 = width + 2, 20 - width - 1
     middle = {(x, y) for x in range(mx0, mx1 + 1) for y in range(1, 13)}
+    rx0 = 21 - width
+    right = {(x, y) for x in range(rx0, 21) for y in range(1, 13)}
     start = (rng.randrange(1, width + 1), rng.randrange(1, 13))
     door_a = (width, door_row)
     walked = L.walk(rng, pa, left, start, must_end=lambda c: c == door_a)
     if not walked or walked[0][-1][0] != door_a:
         return None
     route, counts, tele = walked
-    grid_left = L.layout(route, counts, tele, start, rng, pa)
-    grid_left[door_a] = "o"
+    grid = dict(L.layout(route, counts, tele, start, rng, pa))
+    grid[door_a] = "o"
     entry, door_b = (mx0, door_row), (mx1, door_row)
     walked = L.walk(rng, pb, middle, entry, must_end=lambda c: c == door_b)
     if not walked or walked[0][-1][0] != door_b or (tele and walked[2]):
         return None
     route, counts, tele_mid = walked
-    grid = dict(grid_left)
     grid.update(L.layout(route, counts, tele_mid, entry, rng, pb))
     grid[entry] = "#"
     grid[door_b] = "o"
     grid[(width + 1, door_row)] = "o"
     grid[(mx1 + 1, door_row)] = "o"
-    for (x, y), g in grid_left.items():
-        grid[(21 - x, y)] = MIRROR_FILL.get(g, g)
+    # The right room has a walk of its own from its door to ground that
+    # stays, so no room replays another.
+    pc = pc or pa
+    entry_c = (rx0, door_row)
+    walked = L.walk(rng, pc, right, entry_c)
+    if not walked:
+        return None
+    route, counts, _ = walked
+    grid.update(L.layout(route, counts, None, entry_c, rng, pc))
+    grid[entry_c] = "#"
     return grid
 
 

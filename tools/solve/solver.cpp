@@ -73,6 +73,8 @@ struct Search {
     uint64_t shake = 0;
     uint64_t node_budget = 0;
     const std::atomic<bool>* cancel = nullptr;
+    bool allow_wait = true;
+    int rank[5] = {0, 1, 2, 3, 4};   // tie order of wait and the four directions
 };
 
 bool breakable(int32_t state)
@@ -479,7 +481,7 @@ bool search(Search& s, int frame, int last_frame)
     Snapshot here = take_snapshot(s);
     std::vector<Child> children;
     const Cell& under = field_cell(hero.hero_col, hero.hero_row);
-    bool may_wait = under.state == DOUBLE && under.steps == 0;
+    bool may_wait = s.allow_wait && under.state == DOUBLE && under.steps == 0;
     for (int move = may_wait ? 0 : 1; move <= DIR_RIGHT; move++) {
         restore(s, here);
         int end = frame;
@@ -502,7 +504,7 @@ bool search(Search& s, int frame, int last_frame)
         }
         if (hopeless(s))
             continue;
-        int order = onward_exits() * 16 + move;
+        int order = onward_exits() * 16 + s.rank[move];
         if (s.shake)
             order += (int)(next_shake(s) % 16);
         children.push_back({move, end, order, take_snapshot(s)});
@@ -538,7 +540,7 @@ int held_bit(int direction)
 // budgets and shaken orders cost at most about twice the last run, and a
 // run that ends inside its budget has searched everything, so "no route"
 // is still a proof.
-bool run_with_restarts(Search& s, int last_frame, uint64_t first_budget)
+bool run_with_restarts(Search& s, int last_frame, uint64_t first_budget, int first_frame = 0)
 {
     Snapshot root = take_snapshot(s);
     uint64_t budget = first_budget > 0 ? first_budget : 1;
@@ -551,12 +553,39 @@ bool run_with_restarts(Search& s, int last_frame, uint64_t first_budget)
         s.budget_spent = false;
         s.run_budget = budget;
         s.shake = run == 0 ? 0 : 0x5eed0000ull + (uint64_t)run;
-        if (search(s, 0, last_frame))
+        if (search(s, first_frame, last_frame))
             return true;
         if (s.gave_up || !s.budget_spent)
             return false;
         budget *= 2;
     }
+}
+
+void set_up_search(Search& s, int seconds, const SolveOptions& options)
+{
+    s.clock = options.clock;
+    s.time_total = seconds;
+    s.time_limit_s = options.time_limit_s;
+    s.prune = options.prune;
+    s.allow_wait = options.allow_wait;
+    s.node_budget = options.node_budget;
+    s.cancel = options.cancel;
+    // The n-th permutation of the four directions, in lexical order.
+    std::vector<int> pool = {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT};
+    int n = ((options.direction_order % 24) + 24) % 24;
+    const int factorial[4] = {6, 2, 1, 1};
+    for (int place = 0; place < 4; place++) {
+        int pick = n / factorial[place];
+        n %= factorial[place];
+        s.rank[pool[pick]] = place + 1;
+        pool.erase(pool.begin() + pick);
+    }
+    s.started = std::chrono::steady_clock::now();
+    s.teleports = summary.teleport_a_col != 0 || summary.teleport_b_col != 0;
+    for (int row = 1; row <= LEVEL_ROWS; row++)
+        for (int col = 1; col <= LEVEL_COLS; col++)
+            if (breakable(field.cells[col][row].state))
+                s.dyn.push_back({col, row, is_teleport_end(col, row)});
 }
 
 } // namespace
@@ -586,18 +615,7 @@ SolveResult solve_level(const uint8_t* vrl, int size, const SolveOptions& option
     }
 
     Search s;
-    s.clock = options.clock;
-    s.time_total = summary.time_left;
-    s.time_limit_s = options.time_limit_s;
-    s.prune = options.prune;
-    s.node_budget = options.node_budget;
-    s.cancel = options.cancel;
-    s.started = std::chrono::steady_clock::now();
-    s.teleports = summary.teleport_a_col != 0 || summary.teleport_b_col != 0;
-    for (int row = 1; row <= LEVEL_ROWS; row++)
-        for (int col = 1; col <= LEVEL_COLS; col++)
-            if (breakable(field.cells[col][row].state))
-                s.dyn.push_back({col, row, is_teleport_end(col, row)});
+    set_up_search(s, summary.time_left, options);
     place_hero();
     hero.step_frame = 0;
     hero.idle_frames = 0;
@@ -654,4 +672,80 @@ std::string held_to_json(const std::vector<int>& held)
     }
     out += "]}";
     return out;
+}
+
+int start_play(const uint8_t* vrl, int size, std::string* problem)
+{
+    game = GameState{};
+    clear_field();
+    load_level_bytes(vrl, size);
+    reset_animations();
+    field_sound = nullptr;
+    std::string why = level_structure_problem();
+    if (!why.empty()) {
+        if (problem)
+            *problem = why;
+        return -1;
+    }
+    place_hero();
+    hero.step_frame = 0;
+    hero.idle_frames = 0;
+    return summary.time_left;
+}
+
+MoveOutcome play_step(int move, int& frame, int seconds, ClockModel clock)
+{
+    Search s;
+    s.clock = clock;
+    s.time_total = seconds;
+    bool refused = false;
+    Outcome out = play_move(s, move, frame, &refused);
+    if (refused)
+        return MOVE_REFUSED;
+    switch (out) {
+    case OUT_DONE: return MOVE_DONE;
+    case OUT_FELL: return MOVE_FELL;
+    case OUT_TIME_UP: return MOVE_TIME_UP;
+    case OUT_REST: break;
+    }
+    return MOVE_REST;
+}
+
+bool plainly_lost()
+{
+    Search s;
+    s.teleports = summary.teleport_a_col != 0 || summary.teleport_b_col != 0;
+    for (int row = 1; row <= LEVEL_ROWS; row++)
+        for (int col = 1; col <= LEVEL_COLS; col++)
+            if (breakable(field.cells[col][row].state))
+                s.dyn.push_back({col, row, is_teleport_end(col, row)});
+    return summary.tiles_left > 0 && hopeless(s);
+}
+
+SolveStatus can_still_win(int frame, int seconds, const SolveOptions& options, uint64_t* nodes)
+{
+    PlayField saved_field = field;
+    LevelSummary saved_summary = summary;
+    HeroState saved_hero = hero;
+    FieldAnimations saved_anims = field_anims;
+
+    Search s;
+    set_up_search(s, seconds, options);
+    SolveStatus status;
+    if (summary.tiles_left == 0) {
+        status = SOLVE_FOUND;
+    } else if (hopeless(s)) {
+        status = SOLVE_UNSOLVABLE;
+    } else {
+        bool found = run_with_restarts(s, last_completion_frame(s), options.first_run_budget, frame);
+        status = found ? SOLVE_FOUND : s.gave_up ? SOLVE_UNKNOWN : SOLVE_UNSOLVABLE;
+    }
+    if (nodes)
+        *nodes = s.nodes;
+
+    field = saved_field;
+    summary = saved_summary;
+    hero = saved_hero;
+    field_anims = saved_anims;
+    return status;
 }

@@ -34,6 +34,13 @@ struct SolveOptions {
     // Set from another thread to stop a search that is no longer wanted;
     // it then ends as UNKNOWN.
     const std::atomic<bool>* cancel = nullptr;
+    // Off: the hero never stands still to let a double give way; a level
+    // that still has a route can be played without knowing about waiting.
+    bool allow_wait = true;
+    // Which of the 24 orders of the four directions breaks ties between
+    // equally promising moves; 0 is up, down, left, right. Search effort
+    // swings with it, so levels are compared by the median over several.
+    int direction_order = 0;
 };
 
 struct SolveResult {
@@ -61,3 +68,26 @@ SolveResult solve_level(const uint8_t* vrl, int size, const SolveOptions& option
 
 // `{"frames":[{"held":8},...]}`, the input format of vorp-sim.
 std::string held_to_json(const std::vector<int>& held);
+
+// Play on the loaded field one move at a time, for measuring levels.
+enum MoveOutcome { MOVE_REST = 0, MOVE_DONE, MOVE_FELL, MOVE_TIME_UP, MOVE_REFUSED };
+
+// Loads the level and puts the hero on the start as a level begins.
+// Returns the level's seconds, or -1 (with the reason in `problem`) when
+// the level is malformed.
+int start_play(const uint8_t* vrl, int size, std::string* problem = nullptr);
+
+// Plays one move (DIR_UP..DIR_RIGHT, or 0 to stand still until the tile
+// underfoot gives way once) from rest to rest; `frame` is the play frame
+// the move starts in and becomes the first frame after it.
+MoveOutcome play_step(int move, int& frame, int seconds, ClockModel clock);
+
+// True when the field as it stands already shows that the level is lost
+// to anyone who looks: a tile cut off from the hero, a tile that would
+// have to be crossed more often than it can bear, a dead end with no way
+// back. The solver's own cut test, without any search.
+bool plainly_lost();
+
+// Whether the level can still be completed from the field as it stands in
+// play frame `frame`. The field is left as it was found.
+SolveStatus can_still_win(int frame, int seconds, const SolveOptions& options, uint64_t* nodes = nullptr);

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/level_text.h"
+#include "level_rules.h"
+#include "measures.h"
+
+namespace {
+
+std::vector<uint8_t> vrl_of(const std::string& text)
+{
+    LevelText level;
+    std::string error;
+    EXPECT_TRUE(level_from_text(text, level, error)) << error;
+    return level.vrl;
+}
+
+LevelMeasures measure(const std::string& text)
+{
+    MeasureOptions options;
+    options.walker_plays = 200;
+    options.orders = 3;
+    return measure_level(vrl_of(text), options);
+}
+
+TEST(Measures, DecisionsAndWalkerOnFieldsKnownByHand)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        int decisions;
+        int walker_percent_min, walker_percent_max;
+    };
+    const Case cases[] = {
+        // A ring home to the start: every safe move is the right one.
+        {"a ring", "# r\n.ooo\n.S.o\n.ooo\n", 0, 100, 100},
+        // One step on this small field looks safe and is not: it shows
+        // only a few moves later, so the walker loses some plays.
+        {"one hidden wrong turn", "# r\n.oo#O\n.oo.S\n.oO#o\n", 1, 60, 95},
+        // Five of them around a start boxed in by doubles.
+        {"a start boxed in by doubles", "# r\n.oOo.\n.OSO.\n.OoO.\n", 5, 1, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelMeasures m = measure(c.text);
+        ASSERT_EQ(m.route.status, SOLVE_FOUND);
+        EXPECT_EQ(m.decisions, c.decisions);
+        EXPECT_GE(100 * m.walker_share(), c.walker_percent_min);
+        EXPECT_LE(100 * m.walker_share(), c.walker_percent_max);
+        EXPECT_EQ(m.nodes_by_order.size(), 3u);
+        EXPECT_FALSE(m.needs_wait);
+    }
+}
+
+TEST(Measures, WalkerFiguresRepeatForASeed)
+{
+    std::vector<uint8_t> level = vrl_of("# r\n.oooo\n.S..o\n.#ooo\n");
+    EXPECT_EQ(careful_walker_wins(level, 300, 5), careful_walker_wins(level, 300, 5));
+}
+
+TEST(Measures, WaitingIsFoundWhereNoOtherRouteExists)
+{
+    // The double is a teleport end: only standing on it cracks it.
+    LevelMeasures m = measure("# r\n.oooo\n.o..o\n.S..T#\n\n......o2o#\n");
+    ASSERT_EQ(m.route.status, SOLVE_FOUND);
+    EXPECT_TRUE(m.needs_wait);
+}
+
+TEST(Shapes, OverlapFindsTurnedAndShiftedCopies)
+{
+    Grid l = grid_of_text("# a\noooo\no\no\n");
+    Grid turned = grid_of_text("# b\n.......o\n.......o\n....oooo\n");   // flipped both ways, moved
+    Grid other = grid_of_text("# c\noo\noo\n");
+    EXPECT_DOUBLE_EQ(shape_overlap(l, turned, false), 1.0);
+    EXPECT_DOUBLE_EQ(shape_overlap(l, l, true), 1.0);
+    EXPECT_NEAR(shape_overlap(l, other, false), 3.0 / 6.0, 1e-9);
+    // Kinds must agree when they count; arrows turn with the field.
+    Grid arrows = grid_of_text("# d\n>o\n");
+    Grid arrows_flipped = grid_of_text("# e\no<\n");
+    Grid arrows_same_way = grid_of_text("# f\no>\n");
+    EXPECT_DOUBLE_EQ(shape_overlap(arrows, arrows_flipped, true), 1.0);
+    EXPECT_DOUBLE_EQ(shape_overlap(arrows, arrows_same_way, true), 0.5);
+}
+
+TEST(Shapes, MirrorShareSeesCopiedRoomsButNotPlainRuns)
+{
+    // Two rooms, the right one the left flipped: every tile has a twin.
+    Grid mirrored = grid_of_text("# m\noOo..oOo\no.oooo.o\nooS..#oo\n");
+    EXPECT_DOUBLE_EQ(mirror_share(mirrored), 1.0);
+    // A room beside a different one: nothing repeats cell for cell.
+    Grid different = grid_of_text("# d\noOo..ooo\no.oooo.O\nooS..#oo\n");
+    EXPECT_LT(mirror_share(different), 0.25);
+    EXPECT_DOUBLE_EQ(mirror_share(grid_of_text("# e\n.S##\n")), 0.0);
+}
+
+TEST(Rules, NameWhatALevelBreaks)
+{
+    LevelFacts f;
+    f.source = source_of_text("normal", 30, "# x\n; symmetric by design\n.S2o\n");
+    EXPECT_TRUE(f.source.symmetric_by_design);
+    f.measures.route.status = SOLVE_FOUND;
+    f.measures.route.time_limit = 40;
+    f.measures.route.seconds_left = 19;
+    f.measures.decisions = 2;
+    f.measures.hidden = 2;
+    f.measures.walker_plays = 100;
+    f.measures.walker_wins = 95;
+    f.measures.needs_wait = true;
+    f.overlap = 0.95;
+    f.typed_overlap = 0.4;
+    f.mirror = 0.8;   // allowed: symmetric by design
+    std::vector<std::string> rules;
+    for (const RuleBreak& b : level_rule_breaks(f))
+        rules.push_back(b.rule);
+    EXPECT_EQ(rules, (std::vector<std::string>{"decisions", "walker", "waiting", "spare", "hidden", "overlap",
+                                               "teleport"}));
+
+    // Level 1 of the normal set needs no decision; hidden dead ends are
+    // held to 40 % there and to 60 % later on.
+    f.source = source_of_text("normal", 1, "# y\n.S#\n");
+    f.measures = LevelMeasures{};
+    f.measures.route.status = SOLVE_FOUND;
+    f.measures.route.time_limit = 20;
+    f.measures.route.seconds_left = 15;
+    f.overlap = f.typed_overlap = f.mirror = 0;
+    EXPECT_TRUE(level_rule_breaks(f).empty());
+    f.measures.decisions = 10;
+    f.measures.hidden = 5;
+    EXPECT_EQ(level_rule_breaks(f).size(), 1u);
+    f.source.number = 25;
+    EXPECT_TRUE(level_rule_breaks(f).empty());
+}
+
+TEST(Rules, GroupsRiseFromEasyToHard)
+{
+    auto level = [](int walker_wins, uint64_t nodes, int decisions) {
+        LevelFacts f;
+        f.source.set = "classic";
+        f.measures.walker_plays = 1000;
+        f.measures.walker_wins = walker_wins;
+        f.measures.median_nodes = nodes;
+        f.measures.decisions = decisions;
+        return f;
+    };
+    std::vector<LevelFacts> set;
+    for (int n = 0; n < 32; n++)
+        set.push_back(level(n == 0 ? 400 : 10, 100u << (n / 3), 4 + n / 2));
+    set.back().measures.walker_wins = 0;
+    EXPECT_TRUE(set_rule_breaks("classic", set).empty());
+    set[0].measures.walker_wins = 100;                 // starts too hard
+    set[10].measures.median_nodes = 1;                  // a dip in the middle
+    set[20].measures.median_nodes *= 40;                // and a jump
+    std::vector<std::string> rules;
+    for (const RuleBreak& b : set_rule_breaks("classic", set))
+        rules.push_back(b.rule);
+    EXPECT_EQ(rules, (std::vector<std::string>{"start", "order", "order", "order", "order"}));
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "level_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+std::string format(const char* pattern, double a, double b = 0)
+{
+    char text[160];
+    snprintf(text, sizeof text, pattern, a, b);
+    return text;
+}
+
+// Levels up to this number keep their dead ends in plain sight.
+int last_open_level(const std::string& set)
+{
+    return set == "classic" ? 16 : 24;
+}
+
+constexpr int MOST_SYMMETRIC_BY_DESIGN = 4;
+
+} // namespace
+
+LevelSource source_of_text(const std::string& set, int number, const std::string& text)
+{
+    LevelSource s;
+    s.set = set;
+    s.number = number;
+    s.grid = grid_of_text(text);
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (s.name.empty() && line.rfind("# ", 0) == 0)
+            s.name = line.substr(2);
+        if (line.rfind(";", 0) != 0)
+            continue;
+        if (line.find("symmetric by design") != std::string::npos)
+            s.symmetric_by_design = true;
+        if (line.find("teaches waiting") != std::string::npos)
+            s.teaches_waiting = true;
+    }
+    return s;
+}
+
+void compare_shapes(LevelFacts& facts, const std::vector<LevelSource>& earlier)
+{
+    for (const LevelSource& e : earlier) {
+        double shape = shape_overlap(facts.source.grid, e.grid, false);
+        double typed = shape_overlap(facts.source.grid, e.grid, true);
+        if (shape > facts.overlap) {
+            facts.overlap = shape;
+            facts.overlap_with = e.number;
+        }
+        if (typed > facts.typed_overlap) {
+            facts.typed_overlap = typed;
+            facts.typed_overlap_with = e.number;
+        }
+    }
+    facts.mirror = mirror_share(facts.source.grid);
+}
+
+std::vector<RuleBreak> level_rule_breaks(const LevelFacts& f)
+{
+    std::vector<RuleBreak> breaks;
+    const LevelMeasures& m = f.measures;
+    const LevelSource& s = f.source;
+    if (m.route.status != SOLVE_FOUND) {
+        breaks.push_back({"solved", "the solver finds no route"});
+        return breaks;
+    }
+    bool first = s.set == "normal" && s.number == 1;
+    if (!first && m.decisions < 3)
+        breaks.push_back({"decisions", format("%.0f real decisions, at least 3 wanted", m.decisions)});
+    if (m.walker_share() > 0.9)
+        breaks.push_back({"walker", format("a careful random walker wins %.0f %% of plays, at most 90 %% allowed",
+                                100 * m.walker_share())});
+    if (m.needs_wait && !s.teaches_waiting)
+        breaks.push_back({"waiting", "no route without standing still, and the level is not the one that teaches waiting"});
+    if (m.spare_share() < 0.5)
+        breaks.push_back({"spare", format("the solver has %.0f %% of the clock to spare, at least 50 %% wanted",
+                                100 * m.spare_share())});
+    double hidden_limit = s.number <= last_open_level(s.set) ? 0.4 : 0.6;
+    if (m.hidden_share() > hidden_limit + 1e-9)
+        breaks.push_back({"hidden", format("%.0f %% of the decisions hide their dead end, at most %.0f %% allowed",
+                                100 * m.hidden_share(), 100 * hidden_limit)});
+    if (f.overlap > 0.9 + 1e-9)
+        breaks.push_back({"overlap", format("shape overlaps level %.0f by %.2f, at most 0.90 allowed", f.overlap_with, f.overlap)});
+    if (f.typed_overlap > 0.5 + 1e-9)
+        breaks.push_back({"typed", format("tiles overlap level %.0f by %.2f, at most 0.50 allowed", f.typed_overlap_with,
+                                f.typed_overlap)});
+    if (f.mirror > 0.25 + 1e-9 && !s.symmetric_by_design)
+        breaks.push_back({"mirror", format("%.0f %% of the breakable tiles mirror another part of the level, at most 25 %%",
+                                100 * f.mirror)});
+    for (const std::string& row : s.grid)
+        if (row.find_first_of("12345") != std::string::npos) {
+            breaks.push_back({"teleport", "a teleport end hides under a plain tile; draw it as T"});
+            break;
+        }
+    return breaks;
+}
+
+std::vector<std::pair<int, int>> level_groups(const std::string& set)
+{
+    if (set == "classic")
+        return {{1, 32}};
+    return {{1, 1}, {2, 5}, {6, 9}, {10, 12}, {13, 16}, {17, 20}, {21, 23}, {24, 27}, {28, 43}, {44, 48}};
+}
+
+double felt_difficulty(const LevelMeasures& m)
+{
+    return std::sqrt((double)std::max<uint64_t>(m.median_nodes, 1) * std::max(m.decisions, 1));
+}
+
+std::vector<RuleBreak> set_rule_breaks(const std::string& set, const std::vector<LevelFacts>& levels)
+{
+    std::vector<RuleBreak> breaks;
+    int symmetric = 0, waiting = 0;
+    for (const LevelFacts& f : levels) {
+        symmetric += f.source.symmetric_by_design;
+        waiting += f.source.teaches_waiting;
+    }
+    if (symmetric > MOST_SYMMETRIC_BY_DESIGN)
+        breaks.push_back({"symmetric", set + ": " + std::to_string(symmetric) + " levels symmetric by design, at most " +
+                         std::to_string(MOST_SYMMETRIC_BY_DESIGN)});
+    if (waiting > 1)
+        breaks.push_back({"waiting", set + ": " + std::to_string(waiting) + " levels teach waiting, one is enough"});
+    for (auto [first, last] : level_groups(set)) {
+        if (first == last || last > (int)levels.size())
+            continue;
+        std::string group = set + " " + std::to_string(first) + "-" + std::to_string(last) + ": ";
+        const LevelMeasures& opening = levels[first - 1].measures;
+        const LevelMeasures& closing = levels[last - 1].measures;
+        if (opening.walker_share() < 0.3)
+            breaks.push_back({"start", group + format("starts with a walker win rate of %.1f %%, at least 30 %% wanted",
+                                            100 * opening.walker_share())});
+        if (closing.walker_share() > 0.05)
+            breaks.push_back({"end", group + format("ends with a walker win rate of %.1f %%, at most 5 %% wanted",
+                                            100 * closing.walker_share())});
+        for (int n = first + 1; n <= last; n++) {
+            double before = felt_difficulty(levels[n - 2].measures), here = felt_difficulty(levels[n - 1].measures);
+            if (here < before)
+                breaks.push_back({"order", group + format("level %.0f is easier than the one before it (%.0f", n, here) +
+                                 format(" < %.0f)", before)});
+            else if (here > 2 * before)
+                breaks.push_back({"order", group + format("level %.0f is more than twice as hard as the one before (%.0f", n,
+                                                here) +
+                                 format(" > 2 x %.0f)", before)});
+        }
+    }
+    return breaks;
+}

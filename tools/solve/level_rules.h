@@ -1,0 +1,58 @@
+// The rules every shipped level meets, checked by the level gate and used
+// by the level generator to pick proposals. Each rule returns a sentence
+// naming what is wrong, so a failing gate says what to redraw.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "measures.h"
+
+// A level source with what its comments declare about it.
+struct LevelSource {
+    std::string set;       // "normal" or "classic"
+    int number = 0;
+    std::string name;
+    Grid grid;
+    // "; symmetric by design": the level may repeat itself turned or
+    // flipped (at most four such levels per set).
+    bool symmetric_by_design = false;
+    // "; teaches waiting": the one level of a set whose route stands still
+    // on a double tile in front of the only way on.
+    bool teaches_waiting = false;
+};
+
+LevelSource source_of_text(const std::string& set, int number, const std::string& text);
+
+// Everything the rules look at for one level.
+struct LevelFacts {
+    LevelSource source;
+    LevelMeasures measures;
+    double overlap = 0;         // highest shape overlap with an earlier level of the set
+    double typed_overlap = 0;   // the same, tile kinds compared too
+    int overlap_with = 0;       // that earlier level's number
+    int typed_overlap_with = 0;
+    double mirror = 0;
+};
+
+// Overlap and mirror figures of `level` against the earlier levels.
+void compare_shapes(LevelFacts& facts, const std::vector<LevelSource>& earlier);
+
+struct RuleBreak {
+    std::string rule;   // short key: decisions, walker, waiting, spare, hidden, overlap, typed, mirror,
+                        // teleport, symmetric, start, end, order
+    std::string text;   // what is wrong, in figures
+};
+
+// One entry per rule the level breaks; empty when it meets them all.
+std::vector<RuleBreak> level_rule_breaks(const LevelFacts& facts);
+
+// The teaching groups of a set, first and last level of each.
+std::vector<std::pair<int, int>> level_groups(const std::string& set);
+
+// The rules about a whole set (facts in level order, from 1): how many
+// levels are symmetric by design, how the groups rise.
+std::vector<RuleBreak> set_rule_breaks(const std::string& set, const std::vector<LevelFacts>& levels);
+
+// What the ordering compares: median search nodes and decisions together,
+// as their geometric mean.
+double felt_difficulty(const LevelMeasures& m);

@@ -1,9 +1,14 @@
 # The level gate: every shipped level is solved and its route replayed
 # through the real level loop by vorp-sim, one test per level so a failing
-# level is named; plus a check that both sets are complete.
+# level is named; plus a check that both sets are complete, and the level
+# rules (vorp-levelgate): per level, and per set for how the groups rise.
+#
+# Rules named here fail the gate; the others are printed as notes until
+# every level meets them. See docs/levels.md for the figures.
+set(VORP_LEVEL_RULES "walker,waiting,spare,teleport,overlap,symmetric")
 if(TARGET test_levels)
   target_link_libraries(test_levels PRIVATE vorp_solver)
-  add_dependencies(test_levels vorp-solve vorp-sim)
+  add_dependencies(test_levels vorp-solve vorp-sim vorp-levelgate)
 endif()
 
 function(vorp_level_gate set_name prefix last)
@@ -21,7 +26,13 @@ function(vorp_level_gate set_name prefix last)
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
       TIMEOUT 120)
+    add_test(NAME levels.rules.${set_name}.${stem}
+      COMMAND ${CMAKE_BINARY_DIR}/vorp-levelgate ${CMAKE_SOURCE_DIR}/assets/levels ${CMAKE_SOURCE_DIR}/docs/levels.md
+        ${set_name} ${number} --enforce "${VORP_LEVEL_RULES}")
   endforeach()
+  add_test(NAME levels.rules.${set_name}
+    COMMAND ${CMAKE_BINARY_DIR}/vorp-levelgate ${CMAKE_SOURCE_DIR}/assets/levels ${CMAKE_SOURCE_DIR}/docs/levels.md
+      ${set_name} --enforce "${VORP_LEVEL_RULES}")
 endfunction()
 
 vorp_level_gate(normal vorp- 48)

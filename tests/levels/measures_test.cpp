@@ -116,13 +116,15 @@ TEST(Rules, NameWhatALevelBreaks)
     EXPECT_EQ(rules, (std::vector<std::string>{"decisions", "walker", "waiting", "spare", "hidden", "overlap",
                                                "teleport"}));
 
-    // Level 1 of the normal set needs no decision; hidden dead ends are
+    // Level 1 of the normal set needs no decision (and so cannot be lost
+    // by a careful walker); hidden dead ends are
     // held to 40 % there and to 60 % later on.
     f.source = source_of_text("normal", 1, "# y\n.S#\n");
     f.measures = LevelMeasures{};
     f.measures.route.status = SOLVE_FOUND;
     f.measures.route.time_limit = 20;
     f.measures.route.seconds_left = 15;
+    f.measures.walker_plays = f.measures.walker_wins = 100;
     f.overlap = f.typed_overlap = f.mirror = 0;
     EXPECT_TRUE(level_rule_breaks(f).empty());
     f.measures.decisions = 10;

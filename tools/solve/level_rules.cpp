@@ -73,7 +73,9 @@ std::vector<RuleBreak> level_rule_breaks(const LevelFacts& f)
     bool first = s.set == "normal" && s.number == 1;
     if (!first && m.decisions < 3)
         breaks.push_back({"decisions", format("%.0f real decisions, at least 3 wanted", m.decisions)});
-    if (m.walker_share() > 0.9)
+    // The first level teaches the controls and holds no choice, so a
+    // careful walker cannot miss.
+    if (!first && m.walker_share() > 0.9)
         breaks.push_back({"walker", format("a careful random walker wins %.0f %% of plays, at most 90 %% allowed",
                                 100 * m.walker_share())});
     if (m.needs_wait && !s.teaches_waiting)

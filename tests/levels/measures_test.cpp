@@ -131,6 +131,7 @@ TEST(Rules, NameWhatALevelBreaks)
     f.measures.hidden = 5;
     EXPECT_EQ(level_rule_breaks(f).size(), 1u);
     f.source.number = 25;
+    f.measures.walker_wins = 50;
     EXPECT_TRUE(level_rule_breaks(f).empty());
 }
 

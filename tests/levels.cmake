@@ -5,7 +5,7 @@
 #
 # Rules named here fail the gate; the others are printed as notes until
 # every level meets them. See docs/levels.md for the figures.
-set(VORP_LEVEL_RULES "walker,waiting,spare,teleport,overlap,symmetric")
+set(VORP_LEVEL_RULES "decisions,walker,waiting,spare,teleport,overlap,mirror,symmetric")
 if(TARGET test_levels)
   target_link_libraries(test_levels PRIVATE vorp_solver)
   add_dependencies(test_levels vorp-solve vorp-sim vorp-levelgate)

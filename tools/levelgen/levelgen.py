@@ -321,7 +321,9 @@ def best_for_slot(solver, name, p, base_seed, gate=None, levels=None, slot=None)
         if gate:
             import fit
             _, breaks = fit.check(gate, levels, slot, text)
-            score += 1000 * len(breaks)
+            # A level without real decisions is the worse fault: it cannot
+            # be fixed by ordering, only by drawing it again.
+            score += 1000 * len(breaks) + 5000 * sum("[decisions]" in b for b in breaks)
             stats["breaks"] = breaks
         if best is None or score < best[0]:
             best = (score, text, stats, i)

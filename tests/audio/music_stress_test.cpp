@@ -62,6 +62,10 @@ TEST(MusicThreads, HookEndingTheLastPassNeverRacesTheMainThread)
             callbacks++;
         }
     });
+    // On a loaded machine the mixer thread may not be scheduled before the
+    // loop below ends; wait for its first pass so the two really overlap.
+    while (callbacks.load() == 0)
+        std::this_thread::yield();
     int heard = 0;
     for (int i = 0; i < 4000; i++) {
         music_start(GAME1, 1 + i % 3);

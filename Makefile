@@ -1,6 +1,12 @@
 # Two commands do everything on a fresh Debian 12 machine:
 #   make play    set up, build and launch the game
 #   make check   set up, build and run every test
+# `make check CXX=clang++` builds and tests with another compiler in its own
+# tree (build-clang++), leaving the default build alone.
+ifeq ($(origin CXX),command line)
+BUILD ?= build-$(notdir $(CXX))
+COMPILERS = -DCMAKE_CXX_COMPILER=$(CXX) -DCMAKE_C_COMPILER=$(subst clang++,clang,$(subst g++,gcc,$(CXX)))
+endif
 BUILD ?= build
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -8,7 +14,8 @@ JOBS ?= $(shell nproc)
 PACKAGES = build-essential cmake pkg-config libsdl1.2-compat-dev libsdl-mixer1.2-dev \
            libmodplug-dev zlib1g-dev libgtest-dev libbenchmark-dev \
            desktop-file-utils appstream groff-base dpkg-dev \
-           libpng-dev nlohmann-json3-dev
+           libpng-dev nlohmann-json3-dev \
+           clang-14 libclang-rt-14-dev
 # Only for the whole-game part of make bench: a virtual X server and the X
 # client libraries its driver needs.
 BENCH_PACKAGES = xvfb libx11-dev libxtst-dev libxdamage-dev
@@ -16,7 +23,8 @@ SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # The build's own sub-makes would otherwise announce every directory.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup install-packages build play check bench install deb clean
+.PHONY: all setup install-packages build play check bench install deb clean fuzz fuzz-build fuzz-replay \
+        check-asan check-tsan soak
 
 all: build
 
@@ -34,7 +42,7 @@ install-packages:
 	fi
 
 $(BUILD)/CMakeCache.txt: | setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(COMPILERS)
 
 build: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -49,7 +57,81 @@ check: setup $(BUILD)/CMakeCache.txt
 	@cmake --build $(BUILD) -j $(JOBS) > $(BUILD)/build.log 2>&1 || { tail -n 80 $(BUILD)/build.log; exit 1; }
 	@cd $(BUILD) && { ctest --output-on-failure -j $(JOBS); echo $$? > ctest-status; } 2>&1 \
 	  | grep -vE '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$$|^$$'; \
+	  status=$$(cat ctest-status); [ $$status = 0 ] || exit $$status
+	@if [ -n "$(CLANG)" ]; then $(MAKE) fuzz-replay; \
+	  else echo "No clang++: the seed corpora ran through the plain replay driver only"; fi
+
+# ---- Fuzzing, sanitizers and soak (not run by CI; see the README) ----
+CLANG := $(shell command -v clang++ 2>/dev/null || command -v clang++-14 2>/dev/null)
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = archive level level_text settings highscore picture_header wav_header \
+               module_header song_text effect_text
+SANITIZERS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=16 \
+          LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
+          UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+ASAN_CONFIG = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$(SANITIZERS)" \
+              -DCMAKE_C_FLAGS="$(SANITIZERS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZERS)"
+
+# The fuzz targets and the game code under them, built by Clang with
+# libFuzzer, address, undefined-behaviour and leak checks.
+fuzz-build: setup
+	@[ -n "$(CLANG)" ] || { echo "make fuzz needs clang++ (Debian: clang-14, libclang-rt-14-dev)"; exit 1; }
+	@echo "Building the sanitized fuzz targets (log in $(FUZZ_BUILD).log)"
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORP_FUZZ_ONLY=ON -DVORP_LIBFUZZER=ON \
+	  -DCMAKE_CXX_COMPILER=$(CLANG) -DCMAKE_C_COMPILER=$(subst clang++,clang,$(CLANG)) \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $(SANITIZERS)" -DCMAKE_C_FLAGS="$(SANITIZERS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZERS)" > $(FUZZ_BUILD).log 2>&1 \
+	  && cmake --build $(FUZZ_BUILD) -j $(JOBS) >> $(FUZZ_BUILD).log 2>&1 || { tail -n 60 $(FUZZ_BUILD).log; exit 1; }
+
+# Every seed through every sanitized target: seconds, part of make check.
+fuzz-replay: fuzz-build
+	@cd $(FUZZ_BUILD) && { $(SAN_ENV) ctest -L fuzz -j $(JOBS) --output-on-failure; echo $$? > ctest-status; } \
+	  | grep -vE '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$$|^$$'; \
 	  exit $$(cat ctest-status)
+
+# Each target for FUZZ_SECONDS, growing its corpus in $(FUZZ_BUILD)/corpus;
+# a finding stops the run and is kept as $(FUZZ_BUILD)/crash-*.
+fuzz: fuzz-build
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  dict=; [ -f fuzz/dict/$$t.dict ] && dict=-dict=fuzz/dict/$$t.dict; \
+	  echo "== $$t ($(FUZZ_SECONDS) s)"; \
+	  SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy $(SAN_ENV) $(FUZZ_BUILD)/fuzz/fuzz_$$t $$dict \
+	    -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ \
+	    $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t > $(FUZZ_BUILD)/fuzz-$$t.log 2>&1 \
+	    || { tail -n 40 $(FUZZ_BUILD)/fuzz-$$t.log; exit 1; }; \
+	  grep -E '^stat::number_of_executed_units|DONE' $(FUZZ_BUILD)/fuzz-$$t.log; \
+	done
+
+# The whole test suite built with address and undefined-behaviour checks.
+check-asan: setup
+	@echo "Building with ASan and UBSan (log in build-asan.log)"
+	@cmake -S . -B build-asan $(ASAN_CONFIG) > build-asan.log 2>&1 \
+	  && cmake --build build-asan -j $(JOBS) >> build-asan.log 2>&1 || { tail -n 60 build-asan.log; exit 1; }
+	@cd build-asan && { $(SAN_ENV) ctest -j $(JOBS) --output-on-failure; echo $$? > ctest-status; } \
+	  | grep -vE '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$$|^$$'; \
+	  exit $$(cat ctest-status)
+
+# The audio and threaded tests built with ThreadSanitizer.
+check-tsan: setup
+	@echo "Building with TSan (log in build-tsan.log)"
+	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+	  -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread > build-tsan.log 2>&1 \
+	  && cmake --build build-tsan -j $(JOBS) --target test_audio test_levels archives >> build-tsan.log 2>&1 \
+	  || { tail -n 60 build-tsan.log; exit 1; }
+	@cd build-tsan && export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" SDL_AUDIODRIVER=dummy \
+	  SDL_VIDEODRIVER=dummy && ./test_audio --gtest_brief=1 && ./test_levels --gtest_brief=1
+
+# The whole game on random input for SOAK_FRAMES frames under ASan and
+# UBSan; fails on a sanitizer report or memory growth after warm-up.
+SOAK_FRAMES ?= 200000
+soak: setup
+	@cmake -S . -B build-asan $(ASAN_CONFIG) > build-asan.log 2>&1 \
+	  && cmake --build build-asan -j $(JOBS) --target vorp-soak archives >> build-asan.log 2>&1 \
+	  || { tail -n 60 build-asan.log; exit 1; }
+	cd build-asan && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(SAN_ENV) ./vorp-soak $(SOAK_FRAMES)
 
 bench: build
 	@$(MAKE) --no-print-directory install-packages WANTED="$(BENCH_PACKAGES)"

@@ -9,9 +9,10 @@
 
 inline const std::string& fuzz_scratch_dir()
 {
-    static std::string dir = [] {
-        std::string d = std::filesystem::temp_directory_path() / ("vorp-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(d);
+    // Never destroyed: the clean-up at exit still needs the name.
+    static const std::string& dir = *[] {
+        auto* d = new std::string(std::filesystem::temp_directory_path() / ("vorp-fuzz-" + std::to_string(getpid())));
+        std::filesystem::create_directories(*d);
         atexit([] { std::filesystem::remove_all(fuzz_scratch_dir()); });
         return d;
     }();

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-constinit thread_local GameState game;
+constinit thread_local GameState game{};
 
 // Four capitals each; none equals a password-screen code or "AAAA", and no
 // two differ in fewer than two letters, so one typo never lands on another

@@ -3,8 +3,8 @@
 #include "audio/sfx_ids.h"
 #include "core/game_state.h"
 
-constinit thread_local HeroState hero;
-constinit thread_local FieldAnimations field_anims;
+constinit thread_local HeroState hero{};
+constinit thread_local FieldAnimations field_anims{};
 constinit thread_local FieldSoundFn field_sound = nullptr;
 
 namespace {

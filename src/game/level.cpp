@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-constinit thread_local PlayField field;
-constinit thread_local LevelSummary summary;
+constinit thread_local PlayField field{};
+constinit thread_local LevelSummary summary{};
 
 namespace {
 
-constinit thread_local Cell outside_cell;
+constinit thread_local Cell outside_cell{};
 
 uint32_t record_value(const uint8_t* data, int size, int offset)
 {

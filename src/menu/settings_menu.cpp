@@ -133,7 +133,11 @@ bool activate_setting(Pending& p, int row)
 
 void draw_small_line(int y, const char* format, auto... args)
 {
-    snprintf(text_buffer, sizeof text_buffer, format, args...);
+    // A line without values is drawn as it is, not read as a format.
+    if constexpr (sizeof...(args) == 0)
+        snprintf(text_buffer, sizeof text_buffer, "%s", format);
+    else
+        snprintf(text_buffer, sizeof text_buffer, format, args...);
     draw_text_small(screen, LIST_X, y, text_buffer);
 }
 

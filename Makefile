@@ -1,6 +1,10 @@
 # Two commands do everything on a fresh Debian 12 machine:
 #   make play    set up, build and launch the game
 #   make check   set up, build and run every test
+# and the browser build:
+#   make web        the page in build-web/dist/ (Emscripten)
+#   make web-serve  serve it on 127.0.0.1
+#   make web-check  test it in headless Chromium
 # `make check CXX=clang++` builds and tests with another compiler in its own
 # tree (build-clang++), leaving the default build alone.
 ifeq ($(origin CXX),command line)
@@ -10,6 +14,7 @@ endif
 BUILD ?= build
 PREFIX ?= /usr/local
 DESTDIR ?=
+WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 PACKAGES = build-essential cmake pkg-config libsdl1.2-compat-dev libsdl-mixer1.2-dev \
            libmodplug-dev zlib1g-dev libgtest-dev libbenchmark-dev \
@@ -23,8 +28,12 @@ SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # The build's own sub-makes would otherwise announce every directory.
 MAKEFLAGS += --no-print-directory
 
+# Only the browser build needs these.
+WEB_PACKAGES = emscripten chromium
+WEB_PORT ?= 8080
+
 .PHONY: all setup install-packages build play check bench install deb clean fuzz fuzz-build fuzz-replay \
-        check-asan check-tsan soak
+        check-asan check-tsan soak web-setup web web-serve web-check
 
 all: build
 
@@ -158,4 +167,37 @@ deb: build
 	cmake --build $(BUILD) --target deb
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)
+
+web-setup:
+	@missing=$$(for p in $(WEB_PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	  done; \
+	  command -v node >/dev/null || echo nodejs; command -v npm >/dev/null || echo npm); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing: $$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+# The native tree comes first: its tools make the archives the page loads.
+# Emscripten's JS tools need Debian's node modules, which a node from
+# elsewhere does not look for.
+web: export NODE_PATH := /usr/share/nodejs
+web: setup web-setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target archives vorp-shots
+	JOBS=$(JOBS) web/build-libs.sh $(WEB_BUILD)/libs
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DVORP_WEB_LIBS=$(abspath $(WEB_BUILD))/libs -DVORP_WEB_DATA=$(abspath $(BUILD))/data >/dev/null
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The page is in $(WEB_BUILD)/dist/ (make web-serve to play it)"
+
+web-serve: web
+	node web/serve.mjs $(WEB_BUILD)/dist $(WEB_PORT)
+
+web-check: web
+	@mkdir -p $(WEB_BUILD)/driver
+	cp tests/web/package.json tests/web/package-lock.json $(WEB_BUILD)/driver/
+	cd $(WEB_BUILD)/driver && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+	node tests/web/web_check.mjs --dist $(WEB_BUILD)/dist --native $(BUILD) \
+	  --work $(WEB_BUILD)/check --driver $(WEB_BUILD)/driver

@@ -80,6 +80,8 @@ void change_filter(Pending& p, int direction)
 // too, so every state steps into the same cycle.
 void step_screen_mode(Pending& p)
 {
+    if (!plat_display_mode_choosable())
+        return;
     if (p.full_screen == 0 && p.filter == 0) {
         p.filter = 1;
     } else if (p.full_screen == 0) {
@@ -149,7 +151,9 @@ void draw_settings(const Pending& p, int cursor)
     draw_small_line(y, "MUSIC VOLUME:      %03d%%~", mus_volume);
     draw_small_line(y += ROW_HEIGHT, "SFX VOLUME:        %03d%%~", sfx_volume);
     draw_small_line(y += ROW_HEIGHT, "SET CONTROLS       PRESS START~");
-    if (p.full_screen != 0)
+    if (!plat_display_mode_choosable())
+        draw_small_line(y += ROW_HEIGHT, "SCREEN SETTINGS:   BROWSER WINDOW~");
+    else if (p.full_screen != 0)
         draw_small_line(y += ROW_HEIGHT, "SCREEN SETTINGS:   FULL SCREEN~");
     else if (p.filter != 0)
         draw_small_line(y += ROW_HEIGHT, "SCREEN SETTINGS:   BOXED 640 x 480~");
@@ -169,7 +173,7 @@ void draw_controls(int cursor, bool waiting)
     draw_text_medium(screen, 96, 112, "CONTROLS");
     for (int i = 0; i < BIND_COUNT; i++) {
         snprintf(text_buffer, sizeof text_buffer, "%s: %03d %s~", labels[i], (int)joy_binding[i],
-                 SDL_GetKeyName((SDLKey)key_binding[i]));
+                 plat_key_name(key_binding[i]));
         draw_text_small(screen, CONTROLS_X, LIST_Y + ROW_HEIGHT * i, text_buffer);
     }
     draw_text_small(screen, CONTROLS_X, LIST_Y + ROW_HEIGHT * BIND_COUNT, "  BACK TO SETTINGS~");

@@ -128,6 +128,11 @@ int working_full_screen = 0;
 bool open_mode()
 {
     display_free_surfaces();
+    if (!plat_display_mode_choosable()) {
+        // The page scales the unfiltered picture itself.
+        filter_index = 0;
+        full_screen = 0;
+    }
     Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
     if (full_screen != 0)
         flags |= SDL_FULLSCREEN;

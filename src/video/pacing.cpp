@@ -76,4 +76,5 @@ void pacing_end_frame()
         group_start = last;
         phase = 0;
     }
+    plat_frame_done();
 }

@@ -3,6 +3,7 @@
 #include "data/archive.h"
 #include "video/display.h"
 #include "video/picture_check.h"
+#include "video/platform.h"
 #include "video/text.h"
 
 #include <cstdint>
@@ -205,7 +206,7 @@ void set_magenta_key(SDL_Surface* picture, Uint32 extra_flags)
     if (!picture)
         return;
     Uint32 magenta = SDL_MapRGB(picture->format, 255, 0, 255);
-    SDL_SetColorKey(picture, SDL_SRCCOLORKEY | SDL_RLEACCEL | extra_flags, magenta);
+    plat_set_color_key(picture, SDL_SRCCOLORKEY | SDL_RLEACCEL | extra_flags, magenta);
 }
 
 bool load_all_pictures(bool require_all)

@@ -1,6 +1,6 @@
 #include "video/platform.h"
 
-#include <unistd.h>
+#include "video/platform_device.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -75,7 +75,7 @@ void plat_sleep_us(int64_t usec)
         virtual_ms += (uint32_t)(usec / 1000);
         slept_us += (uint64_t)usec;
     } else {
-        usleep((useconds_t)usec);
+        device_sleep_us(usec);
     }
 }
 
@@ -84,7 +84,7 @@ void plat_delay_ms(uint32_t ms)
     if (headless)
         virtual_ms += ms;
     else
-        SDL_Delay(ms);
+        device_delay_ms(ms);
 }
 
 void plat_install_signal_handlers()
@@ -116,7 +116,7 @@ const Uint8* plat_key_state()
 {
     if (headless)
         return held_keys;
-    return SDL_GetKeyState(nullptr);
+    return device_key_state();
 }
 
 bool plat_joystick_ready(SDL_Joystick* stick)
@@ -153,7 +153,7 @@ SDL_Surface* plat_set_video_mode(int width, int height, int bpp, Uint32 flags)
         SDL_SetError("video mode %dx%d refused", width, height);
         return nullptr;
     }
-    return SDL_SetVideoMode(width, height, bpp, flags);
+    return device_set_video_mode(width, height, bpp, flags);
 }
 
 void headless_refuse_video_modes(int count)
@@ -168,6 +168,12 @@ int plat_flip(SDL_Surface* surface)
         flips++;
     }
     return SDL_Flip(surface);
+}
+
+void plat_frame_done()
+{
+    if (!headless)
+        device_frame_done();
 }
 
 void plat_frame_start()

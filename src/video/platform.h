@@ -30,6 +30,17 @@ void headless_refuse_video_modes(int count);
 // quit event. Install before SDL starts; SDL is told to leave signals alone.
 void plat_install_signal_handlers();
 
+// Called by the pacer at the end of every frame of every screen loop.
+void plat_frame_done();
+
+// What a picture's transparent colour needs: SDL_SetColorKey natively.
+void plat_set_color_key(SDL_Surface* picture, Uint32 flags, Uint32 key);
+// The name the controls menu shows for a key code.
+const char* plat_key_name(int key);
+// False where the window size and scaling are not the game's to choose
+// (a browser page scales the picture itself).
+bool plat_display_mode_choosable();
+
 // Called by poll_events at the start of every poll, i.e. once per frame of
 // every screen loop; the hook of a headless script feeds that frame's input.
 void plat_frame_start();

@@ -1,0 +1,42 @@
+// The desktop side of the platform seam: SDL and the C library as they are.
+#include "video/platform.h"
+#include "video/platform_device.h"
+
+#include <unistd.h>
+
+void device_sleep_us(int64_t usec)
+{
+    usleep((useconds_t)usec);
+}
+
+void device_delay_ms(uint32_t ms)
+{
+    SDL_Delay(ms);
+}
+
+const Uint8* device_key_state()
+{
+    return SDL_GetKeyState(nullptr);
+}
+
+SDL_Surface* device_set_video_mode(int width, int height, int bpp, Uint32 flags)
+{
+    return SDL_SetVideoMode(width, height, bpp, flags);
+}
+
+void device_frame_done() {}
+
+void plat_set_color_key(SDL_Surface* picture, Uint32 flags, Uint32 key)
+{
+    SDL_SetColorKey(picture, flags, key);
+}
+
+const char* plat_key_name(int key)
+{
+    return SDL_GetKeyName((SDLKey)key);
+}
+
+bool plat_display_mode_choosable()
+{
+    return true;
+}

@@ -1,0 +1,134 @@
+// The browser side of the platform seam. Emscripten's SDL 1.2 emulation
+// draws through the page's canvas and runs on the page's only thread, so:
+// every frame hands control back to the browser (Asyncify keeps the game's
+// blocking loops intact), colour keys become transparent pixels, key names
+// come from our own table, and the page, not the game, sizes the picture.
+#include "video/platform.h"
+#include "video/platform_device.h"
+
+#include "core/game_state.h"
+#include "data/storage_web.h"
+
+#include <emscripten.h>
+
+namespace {
+
+bool slept_this_frame = false;
+
+} // namespace
+
+// The page keeps the time of every finished frame (the latest few thousand)
+// and the level and lives, so it, and its test, can tell the game is running,
+// how evenly, and where the player is.
+EM_JS(void, note_frame_done, (int level, int lives), {
+    var now = performance.now();
+    Module.gameLevel = level;
+    Module.gameLives = lives;
+    if (Module.firstFrameAt === undefined)
+        Module.firstFrameAt = now;
+    Module.framesDone = (Module.framesDone || 0) + 1;
+    var times = Module.frameTimes || (Module.frameTimes = []);
+    times.push(now);
+    if (times.length > 4000)
+        times.splice(0, 2000);
+});
+
+void device_sleep_us(int64_t usec)
+{
+    emscripten_sleep((unsigned)(usec / 1000));
+    slept_this_frame = true;
+}
+
+void device_delay_ms(uint32_t ms)
+{
+    emscripten_sleep(ms);
+    slept_this_frame = true;
+}
+
+const Uint8* device_key_state()
+{
+    // Indexed by the same key codes the events carry.
+    return SDL_GetKeyboardState(nullptr);
+}
+
+SDL_Surface* device_set_video_mode(int width, int height, int bpp, Uint32)
+{
+    // A plain software surface is the canvas itself: the game draws straight
+    // into it. Asking for a hardware double buffer would make the display
+    // code draw off-screen and copy, which reads the canvas back each time.
+    return SDL_SetVideoMode(width, height, bpp, SDL_SWSURFACE);
+}
+
+void device_frame_done()
+{
+    // A frame that ran over its budget did not sleep; the page must still
+    // get its turn, or it neither shows the frame nor delivers input.
+    if (!slept_this_frame)
+        emscripten_sleep(0);
+    slept_this_frame = false;
+    note_frame_done(game.level, game.lives);
+    storage_frame_done();
+}
+
+void plat_set_color_key(SDL_Surface* picture, Uint32, Uint32 key)
+{
+    // Emscripten ignores colour keys; its blits honour alpha instead. Every
+    // pixel of the key colour becomes fully transparent, once, at load.
+    if (!picture || SDL_LockSurface(picture) < 0)
+        return;
+    const SDL_PixelFormat* f = picture->format;
+    const Uint32 colour = f->Rmask | f->Gmask | f->Bmask;
+    const Uint32 alpha = f->Amask ? f->Amask : ~colour;
+    for (int y = 0; y < picture->h; y++) {
+        Uint32* row = (Uint32*)((Uint8*)picture->pixels + y * picture->pitch);
+        for (int x = 0; x < picture->w; x++)
+            row[x] = (row[x] & colour) == (key & colour) ? 0 : row[x] | alpha;
+    }
+    SDL_UnlockSurface(picture);
+}
+
+const char* plat_key_name(int key)
+{
+    // Emscripten calls every key "unknown key"; these are the names the
+    // desktop build shows.
+    static char single[2];
+    if ((key >= 'a' && key <= 'z') || (key >= '0' && key <= '9')) {
+        single[0] = (char)key;
+        return single;
+    }
+    static const struct {
+        int key;
+        const char* name;
+    } names[] = {
+        {SDLK_UP, "up"},           {SDLK_DOWN, "down"},       {SDLK_LEFT, "left"},
+        {SDLK_RIGHT, "right"},     {SDLK_RETURN, "return"},   {SDLK_ESCAPE, "escape"},
+        {SDLK_SPACE, "space"},     {SDLK_BACKSPACE, "backspace"}, {SDLK_TAB, "tab"},
+        {SDLK_DELETE, "delete"},   {SDLK_INSERT, "insert"},   {SDLK_HOME, "home"},
+        {SDLK_END, "end"},         {SDLK_PAGEUP, "page up"},  {SDLK_PAGEDOWN, "page down"},
+        {SDLK_LSHIFT, "left shift"}, {SDLK_RSHIFT, "right shift"},
+        {SDLK_LCTRL, "left ctrl"}, {SDLK_RCTRL, "right ctrl"},
+        {SDLK_LALT, "left alt"},   {SDLK_RALT, "right alt"},
+        {SDLK_CAPSLOCK, "caps lock"},
+        {SDLK_F1, "f1"},   {SDLK_F2, "f2"},   {SDLK_F3, "f3"},   {SDLK_F4, "f4"},
+        {SDLK_F5, "f5"},   {SDLK_F6, "f6"},   {SDLK_F7, "f7"},   {SDLK_F8, "f8"},
+        {SDLK_F9, "f9"},   {SDLK_F10, "f10"}, {SDLK_F11, "f11"}, {SDLK_F12, "f12"},
+        {SDLK_KP_0, "[0]"}, {SDLK_KP_1, "[1]"}, {SDLK_KP_2, "[2]"}, {SDLK_KP_3, "[3]"},
+        {SDLK_KP_4, "[4]"}, {SDLK_KP_5, "[5]"}, {SDLK_KP_6, "[6]"}, {SDLK_KP_7, "[7]"},
+        {SDLK_KP_8, "[8]"}, {SDLK_KP_9, "[9]"}, {SDLK_KP_ENTER, "enter"},
+        {SDLK_KP_PLUS, "[+]"}, {SDLK_KP_MINUS, "[-]"}, {SDLK_KP_MULTIPLY, "[*]"},
+        {SDLK_KP_DIVIDE, "[/]"}, {SDLK_KP_PERIOD, "[.]"},
+        {SDLK_COMMA, ","}, {SDLK_PERIOD, "."}, {SDLK_SLASH, "/"}, {SDLK_MINUS, "-"},
+        {SDLK_EQUALS, "="}, {SDLK_SEMICOLON, ";"}, {SDLK_QUOTE, "'"},
+        {SDLK_LEFTBRACKET, "["}, {SDLK_RIGHTBRACKET, "]"}, {SDLK_BACKSLASH, "\\"},
+        {SDLK_BACKQUOTE, "`"},
+    };
+    for (const auto& n : names)
+        if (n.key == key)
+            return n.name;
+    return "unknown key";
+}
+
+bool plat_display_mode_choosable()
+{
+    return false;
+}

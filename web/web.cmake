@@ -1,0 +1,51 @@
+# The browser build: the game alone, compiled by Emscripten into
+# vorp.js + vorp.wasm + vorp.data, and a page that loads them, in dist/.
+# Run through `make web`, which first builds the native tree (its asset
+# tools make the archives) and the wasm libraries from Debian's sources:
+#   VORP_WEB_LIBS    directory with include/ and lib/ of zlib and libmodplug
+#   VORP_WEB_DATA    directory holding gfx.zda, sfx.zda and maps.zda
+if(NOT VORP_WEB_LIBS OR NOT VORP_WEB_DATA)
+  message(FATAL_ERROR "The browser build needs -DVORP_WEB_LIBS=... and -DVORP_WEB_DATA=... (use make web)")
+endif()
+
+set(VORP_WARNINGS -Wall -Wextra -Wshadow -Wno-missing-field-initializers)
+
+file(GLOB VORP_WEB_SOURCES CONFIGURE_DEPENDS src/*/*.cpp)
+# The native sides of the seams and the native entry point stay out.
+list(FILTER VORP_WEB_SOURCES EXCLUDE REGEX "_native\\.cpp$")
+list(REMOVE_ITEM VORP_WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/frame/main.cpp)
+
+add_executable(vorp ${VORP_WEB_SOURCES})
+set_target_properties(vorp PROPERTIES SUFFIX ".js")
+target_include_directories(vorp PRIVATE src ${VORP_WEB_LIBS}/include)
+target_compile_options(vorp PRIVATE ${VORP_WARNINGS})
+target_link_libraries(vorp PRIVATE ${VORP_WEB_LIBS}/lib/libmodplug.a ${VORP_WEB_LIBS}/lib/libz.a)
+
+set(VORP_WEB_ARCHIVES ${VORP_WEB_DATA}/gfx.zda ${VORP_WEB_DATA}/sfx.zda ${VORP_WEB_DATA}/maps.zda)
+target_link_options(vorp PRIVATE
+  # The game's screen loops block; Asyncify lets each frame hand control
+  # back to the browser from inside them.
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sUSE_SDL=1
+  # Emscripten's SDL decodes BMP through stb_image, called from its JS side.
+  -sSTB_IMAGE=1 "-sEXPORTED_FUNCTIONS=[_main,_stbi_load_from_memory,_stbi_image_free]"
+  -sINITIAL_MEMORY=33554432 -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  -lidbfs.js
+  --preload-file ${VORP_WEB_DATA}@/data)
+set_property(TARGET vorp APPEND PROPERTY LINK_DEPENDS ${VORP_WEB_ARCHIVES})
+
+# dist/: exactly what a web server needs.
+set(VORP_DIST ${CMAKE_BINARY_DIR}/dist)
+add_custom_command(TARGET vorp POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VORP_DIST}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different
+          ${CMAKE_SOURCE_DIR}/web/index.html
+          $<TARGET_FILE_DIR:vorp>/vorp.js $<TARGET_FILE_DIR:vorp>/vorp.wasm $<TARGET_FILE_DIR:vorp>/vorp.data
+          ${VORP_DIST}
+  COMMENT "Page in dist/")
+# The page changes without the game being relinked.
+add_custom_target(web_page ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VORP_DIST}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${VORP_DIST}
+  DEPENDS vorp)

@@ -11,9 +11,11 @@ endif()
 set(VORP_WARNINGS -Wall -Wextra -Wshadow -Wno-missing-field-initializers)
 
 file(GLOB VORP_WEB_SOURCES CONFIGURE_DEPENDS src/*/*.cpp)
-# The native sides of the seams and the native entry point stay out.
+# The native sides of the seams and the native entry point stay out, and
+# so do the PNG screenshots, which only the desktop tools and tests take.
 list(FILTER VORP_WEB_SOURCES EXCLUDE REGEX "_native\\.cpp$")
-list(REMOVE_ITEM VORP_WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/frame/main.cpp)
+list(REMOVE_ITEM VORP_WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/frame/main.cpp
+                                  ${CMAKE_SOURCE_DIR}/src/video/screenshot.cpp)
 
 add_executable(vorp ${VORP_WEB_SOURCES})
 set_target_properties(vorp PROPERTIES SUFFIX ".js")

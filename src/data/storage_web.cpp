@@ -2,6 +2,7 @@
 
 #include "data/highscore.h"
 #include "data/settings.h"
+#include "data/user_files.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -63,7 +64,7 @@ void storage_open()
     umask(022);
     if (!idb_mount_and_load(STORAGE_DIR))
         printf("Browser storage unavailable: settings and highscores will not be kept\n");
-    settings_set_directory(STORAGE_DIR);
+    user_files_set_directory(STORAGE_DIR);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void storage_save_now()

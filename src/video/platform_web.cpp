@@ -3,27 +3,25 @@
 // every frame hands control back to the browser (Asyncify keeps the game's
 // blocking loops intact), colour keys become transparent pixels, key names
 // come from our own table, and the page, not the game, sizes the picture.
+#include "video/platform_web.h"
+
 #include "video/platform.h"
 #include "video/platform_device.h"
-
-#include "core/game_state.h"
-#include "data/storage_web.h"
 
 #include <emscripten.h>
 
 namespace {
 
 bool slept_this_frame = false;
+void (*frame_done_hook)() = nullptr;
 
 } // namespace
 
-// The page keeps the time of every finished frame (the latest few thousand)
-// and the level and lives, so it, and its test, can tell the game is running,
-// how evenly, and where the player is.
-EM_JS(void, note_frame_done, (int level, int lives), {
+// The page keeps the time of every finished frame (the latest few
+// thousand), so it, and its test, can tell the game is running and how
+// evenly.
+EM_JS(void, note_frame_done, (), {
     var now = performance.now();
-    Module.gameLevel = level;
-    Module.gameLives = lives;
     if (Module.firstFrameAt === undefined)
         Module.firstFrameAt = now;
     Module.framesDone = (Module.framesDone || 0) + 1;
@@ -32,6 +30,11 @@ EM_JS(void, note_frame_done, (int level, int lives), {
     if (times.length > 4000)
         times.splice(0, 2000);
 });
+
+void web_set_frame_done_hook(void (*hook)())
+{
+    frame_done_hook = hook;
+}
 
 void device_sleep_us(int64_t usec)
 {
@@ -66,8 +69,9 @@ void device_frame_done()
     if (!slept_this_frame)
         emscripten_sleep(0);
     slept_this_frame = false;
-    note_frame_done(game.level, game.lives);
-    storage_frame_done();
+    note_frame_done();
+    if (frame_done_hook)
+        frame_done_hook();
 }
 
 void plat_set_color_key(SDL_Surface* picture, Uint32, Uint32 key)

@@ -70,7 +70,7 @@ async function until(what, probe, timeoutMs) {
       return value;
     if (Date.now() > end)
       throw new Error(`timed out waiting for ${what}`);
-    await sleep(50);
+    await sleep(5);
   }
 }
 
@@ -88,11 +88,12 @@ function nativePictures() {
 function route(level) {
   const file = join(native, 'gen', 'maps', `vorp-${String(level).padStart(3, '0')}.vrl`);
   const json = execFileSync(join(native, 'vorp-solve'), [file], { stdio: ['ignore', 'pipe', 'ignore'] });
-  // Each press and the frames until the next one (a move takes six).
+  // Each press and the frames until the next one (a move takes six); a
+  // direction held over several frames is one press.
   const frames = JSON.parse(json).frames.map((f) => f.held || 0);
   const presses = [];
   frames.forEach((held, frame) => {
-    if (held)
+    if (held && held !== frames[frame - 1])
       presses.push({ frame, key: KEYS[held] });
   });
   presses.forEach((p, i) => { p.gap = (i + 1 < presses.length ? presses[i + 1].frame : frames.length) - p.frame; });
@@ -115,26 +116,39 @@ function pageWeight() {
   check('page weight under 1 MB gzip-compressed', gzip < 1e6, mb(gzip));
 }
 
-// Compares the canvas with a native picture (base64 PNG) in the given rows
-// and columns; returns the share of pixels that differ.
-async function mismatch(page, png, top = 0, bottom = SCROLLER_TOP, left = 0, right = W) {
-  return page.evaluate(async (png, box, tolerance) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + png;
-    await image.decode();
-    const scratch = document.createElement('canvas');
-    scratch.width = image.width;
-    scratch.height = image.height;
-    const context = scratch.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const want = context.getImageData(0, 0, image.width, image.height).data;
+// The native pictures, decoded by the page itself on every load.
+async function offerPictures(page, shots) {
+  await page.evaluateOnNewDocument((shots) => {
+    window.nativePictures = (async () => {
+      const out = {};
+      for (const [name, png] of Object.entries(shots)) {
+        const image = new Image();
+        image.src = 'data:image/png;base64,' + png;
+        await image.decode();
+        const scratch = document.createElement('canvas');
+        scratch.width = image.width;
+        scratch.height = image.height;
+        const context = scratch.getContext('2d');
+        context.drawImage(image, 0, 0);
+        out[name] = context.getImageData(0, 0, image.width, image.height).data;
+      }
+      return out;
+    })();
+  }, shots);
+}
+
+// The share of pixels in the given rows and columns that differ between
+// the canvas and a native picture.
+async function mismatch(page, name, top = 0, bottom = SCROLLER_TOP, left = 0, right = W) {
+  return page.evaluate(async (name, box, tolerance) => {
+    const want = (await window.nativePictures)[name];
     const game = document.getElementById('canvas');
     const have = game.getContext('2d').getImageData(0, 0, game.width, game.height).data;
     let bad = 0;
     let all = 0;
     for (let y = box.top; y < box.bottom; y++) {
       for (let x = box.left; x < box.right; x++) {
-        const i = 4 * (y * image.width + x);
+        const i = 4 * (y * game.width + x);
         all++;
         if (Math.abs(want[i] - have[i]) > tolerance || Math.abs(want[i + 1] - have[i + 1]) > tolerance ||
             Math.abs(want[i + 2] - have[i + 2]) > tolerance)
@@ -142,7 +156,7 @@ async function mismatch(page, png, top = 0, bottom = SCROLLER_TOP, left = 0, rig
       }
     }
     return bad / all;
-  }, png, { top, bottom, left, right }, CHANNEL_TOLERANCE);
+  }, name, { top, bottom, left, right }, CHANNEL_TOLERANCE);
 }
 
 const matches = async (page, png, ...box) => (await mismatch(page, png, ...box)) < 0.005;
@@ -152,6 +166,7 @@ const status = (page) => page.evaluate(() => ({
   level: Module.gameLevel,
   lives: Module.gameLives,
   syncs: Module.vorpSyncs || 0,
+  walking: Module.heroWalking,
 }));
 
 const framesDone = async (page) => (await status(page)).frames;
@@ -163,7 +178,7 @@ async function waitFrames(page, target) {
 
 // From page load through the logos and the credits to the title menu:
 // START ends the logos once the lettering is in, UP the credits.
-async function reachTitle(page, shots, expected) {
+async function reachTitle(page, expected) {
   await until('the first frame', async () => (await framesDone(page)) > 0, 10000);
   return until('the title menu', async () => {
     if (await matches(page, expected))
@@ -180,37 +195,43 @@ async function clickAt(page, x, y) {
   await page.mouse.click(box.x + (x + 0.5) * box.width / W, box.y + (y + 0.5) * box.height / H);
 }
 
-// A level's route fed as key presses in step with the game's frames. Each
-// press is held for about two frames (a move takes six, so it is read once)
-// and the next one waits one frame more than the route does, so a press
-// read a frame late never meets a hero still walking.
+// A level's route fed as key presses in real time. Each key goes down once
+// the hero stands still and the route's frames since the last press have
+// passed, and comes up as soon as he walks: a press is taken exactly once
+// however late the browser delivers it (a step takes six frames).
 async function playRoute(page, presses) {
-  let next = (await framesDone(page)) + 2;
+  let earliest = 0;
   for (const press of presses) {
-    await waitFrames(page, next);
+    await until('the hero to stand still', async () => {
+      const now = await status(page);
+      return !now.walking && now.frames >= earliest;
+    }, 5000);
     await page.keyboard.down(press.key);
-    await waitFrames(page, next + 2);
+    const taken = await until(`a step ${press.key}`, async () => {
+      const now = await status(page);
+      return now.walking && now;
+    }, 5000);
     await page.keyboard.up(press.key);
-    next += press.gap + 1;
+    earliest = taken.frames + press.gap - 1;
   }
-  await waitFrames(page, next);
+  await until('the last step', async () => !(await status(page)).walking, 5000);
 }
 
-const onStartScreen = (page, shots) => matches(page, shots.levelStart, 32, 200);
+const onStartScreen = (page) => matches(page, 'levelStart', 32, 200);
 
-async function playLevels(page, shots) {
+async function playLevels(page) {
   const windows = [];
   let seconds = 0;
   let level = 1;
   for (; seconds < PLAY_SECONDS; level++) {
-    await until(`the start of level ${level}`, () => onStartScreen(page, shots), 10000);
+    await until(`the start of level ${level}`, () => onStartScreen(page), 10000);
     // The status comes with each finished frame, a little after the picture.
     await waitFrames(page, (await framesDone(page)) + 2);
     const before = await status(page);
     if (before.level !== level)
       return check(`level ${level - 1} completed`, false, `level ${before.level} started instead`);
     await page.keyboard.press('Enter');
-    await until(`level ${level} in play`, async () => !(await onStartScreen(page, shots)), 5000);
+    await until(`level ${level} in play`, async () => !(await onStartScreen(page)), 5000);
     const presses = route(level);
     const from = await page.evaluate(() => performance.now());
     await playRoute(page, presses);
@@ -273,15 +294,16 @@ async function main() {
     page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
     page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
 
+    await offerPictures(page, shots);
     await page.goto(url);
     await until('the first frame', () => page.evaluate(() => Module.firstFrameAt !== undefined), 10000);
     const firstFrame = await page.evaluate(() => Module.firstFrameAt);
     figure(`first frame ${(firstFrame / 1000).toFixed(2)} s after navigation`);
     check('first game frame within 1 s of navigation', firstFrame <= 1000, `${Math.round(firstFrame)} ms`);
 
-    await reachTitle(page, shots, shots.title1);
-    check('title screen after the intro matches the native picture', await matches(page, shots.title1),
-          `${(100 * await mismatch(page, shots.title1)).toFixed(2)}% of pixels differ`);
+    await reachTitle(page, 'title1');
+    check('title screen after the intro matches the native picture', await matches(page, 'title1'),
+          `${(100 * await mismatch(page, 'title1')).toFixed(2)}% of pixels differ`);
 
     // Keys were pressed, so sound is allowed: the mixer must be producing it.
     await page.evaluate(() => Module._web_audio_peak());
@@ -295,28 +317,28 @@ async function main() {
     const rowY = (row) => MENU_Y + MENU_ROW * (row - 1);
     await clickAt(page, 150, rowY(4) + 8);
     await sleep(300);
-    const cursorLeft = await mismatch(page, shots.title1, rowY(1), rowY(1) + 16, CURSOR_X, CURSOR_X + 16);
-    const cursorArrived = await mismatch(page, shots.title1, rowY(4), rowY(4) + 16, CURSOR_X, CURSOR_X + 16);
-    const restSame = await matches(page, shots.title1, 0, MENU_Y);
+    const cursorLeft = await mismatch(page, 'title1', rowY(1), rowY(1) + 16, CURSOR_X, CURSOR_X + 16);
+    const cursorArrived = await mismatch(page, 'title1', rowY(4), rowY(4) + 16, CURSOR_X, CURSOR_X + 16);
+    const restSame = await matches(page, 'title1', 0, MENU_Y);
     await clickAt(page, 150, rowY(1) + 8);
     await sleep(300);
     check('a mouse click in the main menu selects that row',
-          cursorLeft > 0.05 && cursorArrived > 0.05 && restSame && await matches(page, shots.title1),
+          cursorLeft > 0.05 && cursorArrived > 0.05 && restSame && await matches(page, 'title1'),
           `cursor area changed ${(100 * cursorLeft).toFixed(0)}% at RUN VORP, ${(100 * cursorArrived).toFixed(0)}% at SETTINGS`);
 
     // RIGHT on RUN VORP picks the second picture set; it must outlive a reload.
     const syncs = (await status(page)).syncs;
     await page.keyboard.press('ArrowRight');
-    await until('the second picture set', () => matches(page, shots.title2), 3000);
+    await until('the second picture set', () => matches(page, 'title2'), 3000);
     await until('the settings saved to browser storage', async () => (await status(page)).syncs > syncs, 10000);
     await page.reload();
-    await reachTitle(page, shots, shots.title2);
-    check('a changed setting is still there after a page reload', await matches(page, shots.title2));
+    await reachTitle(page, 'title2');
+    check('a changed setting is still there after a page reload', await matches(page, 'title2'));
     await page.keyboard.press('ArrowLeft');
-    await until('the first picture set again', () => matches(page, shots.title1), 3000);
+    await until('the first picture set again', () => matches(page, 'title1'), 3000);
 
     await page.keyboard.press('Enter');
-    const windows = await playLevels(page, shots);
+    const windows = await playLevels(page);
     if (windows.length) {
       const times = await page.evaluate(() => Module.frameTimes);
       const gaps = gapFigures(times, windows);

@@ -21,6 +21,10 @@ add_executable(vorp ${VORP_WEB_SOURCES})
 set_target_properties(vorp PROPERTIES SUFFIX ".js")
 target_include_directories(vorp PRIVATE src ${VORP_WEB_LIBS}/include)
 target_compile_options(vorp PRIVATE ${VORP_WARNINGS})
+# Emscripten's clang 14 refuses constinit on thread_local variables when
+# building without threads, although their initialisers are constant. The
+# keyword only asks the compiler to prove that, and the native build does.
+target_compile_definitions(vorp PRIVATE constinit=)
 target_link_libraries(vorp PRIVATE ${VORP_WEB_LIBS}/lib/libmodplug.a ${VORP_WEB_LIBS}/lib/libz.a)
 
 set(VORP_WEB_ARCHIVES ${VORP_WEB_DATA}/gfx.zda ${VORP_WEB_DATA}/sfx.zda ${VORP_WEB_DATA}/maps.zda)

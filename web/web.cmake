@@ -12,10 +12,17 @@ set(VORP_WARNINGS -Wall -Wextra -Wshadow -Wno-missing-field-initializers)
 
 file(GLOB VORP_WEB_SOURCES CONFIGURE_DEPENDS src/*/*.cpp)
 # The native sides of the seams and the native entry point stay out, and
-# so do the PNG screenshots, which only the desktop tools and tests take.
+# so do the PNG screenshots, which only the desktop tools and tests take. A
+# source with a *_web.cpp beside it is replaced by that one.
 list(FILTER VORP_WEB_SOURCES EXCLUDE REGEX "_native\\.cpp$")
 list(REMOVE_ITEM VORP_WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/frame/main.cpp
                                   ${CMAKE_SOURCE_DIR}/src/video/screenshot.cpp)
+foreach(source ${VORP_WEB_SOURCES})
+  string(REGEX REPLACE "_web\\.cpp$" ".cpp" desktop_side ${source})
+  if(NOT desktop_side STREQUAL source)
+    list(REMOVE_ITEM VORP_WEB_SOURCES ${desktop_side})
+  endif()
+endforeach()
 
 add_executable(vorp ${VORP_WEB_SOURCES})
 set_target_properties(vorp PROPERTIES SUFFIX ".js")

@@ -1,6 +1,6 @@
 // What the platform seam does outside headless runs, one side per target:
-// platform_native.cpp for the desktop, platform_web.cpp for the browser.
-// The build compiles exactly one of them.
+// platform_device_native.cpp for the desktop, platform_device_web.cpp for
+// the browser. The build compiles exactly one of them.
 #pragma once
 #include <SDL.h>
 #include <cstdint>

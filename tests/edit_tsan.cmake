@@ -11,7 +11,7 @@ add_executable(test_verdict_tsan
   ${CMAKE_SOURCE_DIR}/tools/solve/solver.cpp
   ${VORP_PURE_SOURCES_ABS})
 target_include_directories(test_verdict_tsan PRIVATE
-  ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/edit ${CMAKE_SOURCE_DIR}/tools/solve)
+  ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools/edit ${CMAKE_SOURCE_DIR}/tools/solve)
 target_compile_options(test_verdict_tsan PRIVATE ${VORP_WARNINGS} -fsanitize=thread -O1 -g)
 target_compile_definitions(test_verdict_tsan PRIVATE VORP_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_options(test_verdict_tsan PRIVATE -fsanitize=thread)

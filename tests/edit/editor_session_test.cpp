@@ -1,6 +1,7 @@
 // Scripted editor sessions on the headless display and virtual clock: keys
 // and mouse go in through the platform seam, the window loop runs as it
 // does for an author.
+#include "edit/hard_field.h"
 #include "editor.h"
 
 #include "core/game_state.h"
@@ -225,7 +226,7 @@ TEST_F(EditorSession, VerdictsArriveWhileFramesGoOn)
         {"# r\n.ooo\n.S.o\n.ooo\n", 5, SOLVE_FOUND, "SOLVABLE: 8 MOVES, 18 S SPARE, 6 FORCED, 8 NODES"},
         {"# r\n.ooo\n.S.o\n.ooo\n.....o\n", 5, SOLVE_UNSOLVABLE,
          "UNSOLVABLE: NOBODY CAN REACH THE TILE AT COLUMN 6, ROW 4"},
-        {read(std::string(VORP_SOURCE_DIR) + "/assets/levels/normal/048.txt"), 0.3, SOLVE_UNKNOWN,
+        {hard_field_text(), 0.3, SOLVE_UNKNOWN,
          "UNKNOWN: NO ANSWER WITHIN THE BUDGET"},
     };
     for (const Case& c : cases) {
@@ -255,7 +256,7 @@ TEST_F(EditorSession, VerdictsArriveWhileFramesGoOn)
 // old search was allowed).
 TEST_F(EditorSession, NewestEditWins)
 {
-    open(read(std::string(VORP_SOURCE_DIR) + "/assets/levels/normal/048.txt"));
+    open(hard_field_text());
     budget.seconds = 60;
     static int start_col, start_row;
     for (int row = 0; row < LEVEL_ROWS; row++)

@@ -3,6 +3,7 @@
 // built under ThreadSanitizer (tests/edit_tsan.cmake).
 #include "verdict.h"
 
+#include "edit/hard_field.h"
 #include "game/field.h"
 #include "game/level.h"
 #include "game/level_text.h"
@@ -10,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -26,10 +25,7 @@ std::vector<uint8_t> vrl_of(const std::string& text)
 
 std::vector<uint8_t> hard_level()
 {
-    std::ifstream in(std::string(VORP_SOURCE_DIR) + "/assets/levels/normal/048.txt");
-    std::stringstream s;
-    s << in.rdbuf();
-    return vrl_of(s.str());
+    return vrl_of(hard_field_text());
 }
 
 const char* const RING = "# r\n.ooo\n.S.o\n.ooo\n";

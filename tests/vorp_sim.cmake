@@ -10,16 +10,15 @@ add_test(NAME vorp_sim_trace
 add_test(NAME vorp_sim_missing_level
          COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vorp-sim>
                  "-DARGS=${sim_dir}/no-such-level.vrl;${sim_dir}/route.json" -DSTATUS=2 -P ${sim_script})
-add_test(NAME vorp_sim_bad_input
-         COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vorp-sim>
-                 "-DARGS=${sim_dir}/route.txt;${sim_dir}/bad_mouse.json" -DSTATUS=2 -P ${sim_script})
-add_test(NAME vorp_sim_huge_number
-         COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vorp-sim>
-                 "-DARGS=${sim_dir}/route.txt;${sim_dir}/huge_number.json" -DSTATUS=2 -P ${sim_script})
-add_test(NAME vorp_sim_malformed_json
-         COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vorp-sim>
-                 "-DARGS=${sim_dir}/route.txt;${sim_dir}/malformed.json" -DSTATUS=2 -P ${sim_script})
-set_tests_properties(vorp_sim_trace vorp_sim_missing_level vorp_sim_bad_input vorp_sim_huge_number
-                     vorp_sim_malformed_json PROPERTIES
+# Input the tool refuses: a mouse outside the screen, a number too large for
+# its field, one too large for a double, and text that is no JSON.
+set(sim_refusals)
+foreach(input bad_mouse huge_number number_past_double malformed)
+  add_test(NAME vorp_sim_refuses_${input}
+           COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vorp-sim>
+                   "-DARGS=${sim_dir}/route.txt;${sim_dir}/${input}.json" -DSTATUS=2 -P ${sim_script})
+  list(APPEND sim_refusals vorp_sim_refuses_${input})
+endforeach()
+set_tests_properties(vorp_sim_trace vorp_sim_missing_level ${sim_refusals} PROPERTIES
                      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")

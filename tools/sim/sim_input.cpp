@@ -85,7 +85,8 @@ bool parse_sim_input(const std::string& text, std::vector<SimFrame>& frames, std
     Json doc;
     try {
         doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Malformed text, or a number past what a double holds (1e3200).
         // The library's message names the line and column; its tag is noise.
         std::string what = e.what();
         size_t tag_end = what.find("] ");

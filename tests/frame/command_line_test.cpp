@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The parse result points into argv, which in the game lives as long as the
+// process; the test keeps every argument list it made alive the same way.
 CommandLine parse(std::vector<std::string> args)
 {
+    static std::list<std::vector<std::string>> kept;
+    std::vector<std::string>& stored = kept.emplace_back(std::move(args));
     std::vector<char*> argv;
-    std::string name = "vorp";
+    static std::string name = "vorp";
     argv.push_back(name.data());
-    for (std::string& a : args)
+    for (std::string& a : stored)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     return parse_command_line((int)argv.size() - 1, argv.data());

@@ -170,15 +170,8 @@ clean:
 	rm -rf $(BUILD) $(WEB_BUILD)
 
 web-setup:
-	@missing=$$(for p in $(WEB_PACKAGES); do \
-	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
-	  done; \
-	  command -v node >/dev/null || echo nodejs; command -v npm >/dev/null || echo npm); \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing: $$missing"; \
-	  $(SUDO) apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
-	fi
+	@$(MAKE) --no-print-directory install-packages WANTED="$(WEB_PACKAGES) \
+	  $$(command -v node >/dev/null || echo nodejs) $$(command -v npm >/dev/null || echo npm)"
 
 # The native tree comes first: its tools make the archives the page loads.
 # Emscripten's JS tools need Debian's node modules, which a node from

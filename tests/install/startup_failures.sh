@@ -51,6 +51,10 @@ cp "$work/readonly/vorp.cfg" "$work/readonly/vorp.hi" "$work/expected/"
 chmod 555 "$work/readonly"
 player=()
 [ "$(id -u)" = 0 ] && player=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+# A checkout inside a private folder (mktemp -d) is out of nobody's reach.
+if [ ${#player[@]} -gt 0 ] && ! "${player[@]}" test -x "$build/vorp"; then
+    echo "skipped: read-only folder (nobody cannot reach $build/vorp)"
+else
 cd "$work/readonly"
 "${player[@]}" env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/vorp" > "$work/out.txt" 2> "$work/err.txt" &
 pid=$!
@@ -67,5 +71,6 @@ for f in vorp.cfg vorp.hi; do
 done
 [ "$(ls -A "$work/readonly" | tr '\n' ' ')" = "data vorp.cfg vorp.hi " ] ||
     fail "read-only folder holds $(ls -A "$work/readonly")"
+fi
 chmod 755 "$work/readonly"
 echo "every start-up failure ends with its message and the right status"

@@ -29,23 +29,25 @@ TEST(Measures, DecisionsAndWalkerOnFieldsKnownByHand)
     struct Case {
         const char* what;
         const char* text;
-        int decisions;
+        int decisions, hidden;
         int walker_percent_min, walker_percent_max;
     };
     const Case cases[] = {
-        // A ring home to the start: every safe move is the right one.
-        {"a ring", "# r\n.ooo\n.S.o\n.ooo\n", 0, 100, 100},
+        // A ring home to the start: the one wrong move there is shows the
+        // level lost at once, so a careful walker never makes it.
+        {"a ring", "# r\n.ooo\n.S.o\n.ooo\n", 1, 0, 100, 100},
         // One step on this small field looks safe and is not: it shows
         // only a few moves later, so the walker loses some plays.
-        {"one hidden wrong turn", "# r\n.oo#O\n.oo.S\n.oO#o\n", 1, 60, 95},
+        {"one hidden wrong turn", "# r\n.oo#O\n.oo.S\n.oO#o\n", 4, 1, 60, 95},
         // Five of them around a start boxed in by doubles.
-        {"a start boxed in by doubles", "# r\n.oOo.\n.OSO.\n.OoO.\n", 5, 1, 15},
+        {"a start boxed in by doubles", "# r\n.oOo.\n.OSO.\n.OoO.\n", 8, 5, 1, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LevelMeasures m = measure(c.text);
         ASSERT_EQ(m.route.status, SOLVE_FOUND);
         EXPECT_EQ(m.decisions, c.decisions);
+        EXPECT_EQ(m.hidden, c.hidden);
         EXPECT_GE(100 * m.walker_share(), c.walker_percent_min);
         EXPECT_LE(100 * m.walker_share(), c.walker_percent_max);
         EXPECT_EQ(m.nodes_by_order.size(), 3u);

@@ -172,15 +172,18 @@ LevelMeasures measure_level(const std::vector<uint8_t>& vrl, const MeasureOption
             if (move == taken)
                 continue;
             int end = frame;
-            MoveOutcome out;
-            if (safe_move(move, end, seconds, plain.clock, out) && out == MOVE_REST) {
-                SolveStatus can = can_still_win(end, seconds, probe);
+            // Any move the hero survives counts here, even one that leaves
+            // the level plainly lost: choosing it is still a choice. Only
+            // the plainly lost ones show their dead end at once.
+            if (play_step(move, end, seconds, plain.clock) == MOVE_REST) {
+                bool shows_lost = plainly_lost();
+                SolveStatus can = shows_lost ? SOLVE_UNSOLVABLE : can_still_win(end, seconds, probe);
                 if (can == SOLVE_UNKNOWN)
                     m.undecided++;
                 if (can == SOLVE_UNSOLVABLE) {
                     decision = true;
                     m.losing_moves++;
-                    if (looks_open(end, seconds, plain.clock, cells)) {
+                    if (!shows_lost && looks_open(end, seconds, plain.clock, cells)) {
                         hidden = true;
                         m.hidden_moves++;
                     }

@@ -11,7 +11,7 @@
 
 // Changes whenever the figures below are worked out differently, so
 // figures kept from an earlier run are not mixed with new ones.
-constexpr uint64_t MEASURES_VERSION = 1;
+constexpr uint64_t MEASURES_VERSION = 2;
 
 struct MeasureOptions {
     int walker_plays = 1000;
@@ -32,13 +32,13 @@ struct MeasureOptions {
 
 struct LevelMeasures {
     SolveResult route;        // the solver's route in the plain direction order
-    // Steps of the route where some safe move can no longer lead to a win.
-    // A safe move is one a careful player makes: not refused, not into a
-    // hole, and not leaving a field that plainly shows the level lost
-    // (see plainly_lost).
+    // Steps of the route where some move the hero survives (not refused,
+    // not into a hole) can no longer lead to a win.
     int decisions = 0;
-    // Decisions where such a losing move still looks fine one step on: a
-    // safe move follows it.
+    // Decisions where such a losing move still looks fine one step on: it
+    // does not leave a field that plainly shows the level lost (see
+    // plainly_lost) and a safe move follows it. A safe move is one a
+    // careful player makes: survived and not plainly lost.
     int hidden = 0;
     // The losing safe moves at those steps, and how many of them look fine
     // one step on: the share of dead ends a player cannot see coming.

@@ -74,7 +74,8 @@ check: setup $(BUILD)/CMakeCache.txt
 CLANG := $(shell command -v clang++ 2>/dev/null || command -v clang++-14 2>/dev/null)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = archive level level_text settings highscore picture_header wav_header \
+FUZZ_RUNS ?= -1
+FUZZ_TARGETS ?= archive level level_text settings highscore picture_header wav_header \
                module_header song_text effect_text sim_input
 SANITIZERS = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=16 \
@@ -100,15 +101,16 @@ fuzz-replay: fuzz-build
 	  | grep -vE '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$$|^$$'; \
 	  exit $$(cat ctest-status)
 
-# Each target for FUZZ_SECONDS, growing its corpus in $(FUZZ_BUILD)/corpus;
-# a finding stops the run and is kept as $(FUZZ_BUILD)/crash-*.
+# Each target for FUZZ_SECONDS (or FUZZ_RUNS executions, if that comes
+# first), growing its corpus in $(FUZZ_BUILD)/corpus; a finding stops the
+# run and is kept as $(FUZZ_BUILD)/crash-*.
 fuzz: fuzz-build
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
 	  dict=; [ -f fuzz/dict/$$t.dict ] && dict=-dict=fuzz/dict/$$t.dict; \
 	  echo "== $$t ($(FUZZ_SECONDS) s)"; \
 	  SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy $(SAN_ENV) $(FUZZ_BUILD)/fuzz/fuzz_$$t $$dict \
-	    -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ \
+	    -max_total_time=$(FUZZ_SECONDS) -runs=$(FUZZ_RUNS) -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ \
 	    $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$$t > $(FUZZ_BUILD)/fuzz-$$t.log 2>&1 \
 	    || { tail -n 40 $(FUZZ_BUILD)/fuzz-$$t.log; exit 1; }; \
 	  grep -E '^stat::number_of_executed_units|DONE' $(FUZZ_BUILD)/fuzz-$$t.log; \

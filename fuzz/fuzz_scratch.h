@@ -1,4 +1,9 @@
 // A private scratch directory for targets that go through real files.
+//
+// It lies in memory (/dev/shm) where the machine has one: the saves under
+// test sync their files, and on a disk each sync costs milliseconds, which
+// held the settings target to a few runs a second. TMPDIR still wins when
+// set, for machines where that is the better place.
 #pragma once
 #include <unistd.h>
 
@@ -11,7 +16,10 @@ inline const std::string& fuzz_scratch_dir()
 {
     // Never destroyed: the clean-up at exit still needs the name.
     static const std::string& dir = *[] {
-        auto* d = new std::string(std::filesystem::temp_directory_path() / ("vorp-fuzz-" + std::to_string(getpid())));
+        std::filesystem::path base = "/dev/shm";
+        if (getenv("TMPDIR") || access(base.c_str(), W_OK) != 0)
+            base = std::filesystem::temp_directory_path();
+        auto* d = new std::string(base / ("vorp-fuzz-" + std::to_string(getpid())));
         std::filesystem::create_directories(*d);
         atexit([] { std::filesystem::remove_all(fuzz_scratch_dir()); });
         return d;

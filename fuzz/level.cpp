@@ -1,9 +1,15 @@
-// Level entry bytes, then a few thousand frames of the rules driven by the
-// rest of the input, with the grid checked after every frame.
+// Level entry bytes, then up to a few thousand frames of the rules driven by
+// the rest of the input, with the grid checked after every frame.
+//
+// The frames stop where the game would stop playing them: once the level
+// ends (the hero at rest on a hole, the last tile gone, no time). Running
+// on past that drove the rules from states no game reaches, and cost most
+// of the time: a random walk falls within a few hundred frames.
 #include "core/game_state.h"
 #include "fuzz_check.h"
 #include "game/field.h"
 #include "game/level.h"
+#include "game/level_loop.h"
 
 #include <cstring>
 
@@ -58,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             idle_tick();
         update_cells();
         check_grid();
+        if (level_ending() != 0)
+            break;
     }
     return 0;
 }

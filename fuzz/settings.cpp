@@ -55,8 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                         || mpSurroundDelay < 5;
     settings_save();
     std::string second = load_and_show();
-    if (!changes_once)
+    if (!changes_once) {
         FUZZ_REQUIRE(second == first, "load, save, load changed the settings");
+        // The save writes nothing but this text, so the next save would
+        // write the very file just loaded: a fixed point already.
+        return 0;
+    }
     settings_save();
     std::string third = load_and_show();
     FUZZ_REQUIRE(third == second, "saved settings are not a fixed point");

@@ -51,6 +51,11 @@ bool parse_level(const std::string& text, LevelText& out, LevelTextLayout* layou
             line.pop_back();
         if (!line.empty() && line[0] == '#' && line.size() > 1 && line[1] == ' ' && row == 0 && out.name.empty()) {
             out.name = line.substr(2);
+            // Stray carriage returns before the line end are line-end debris,
+            // not part of the name; kept, the name would not survive being
+            // written back out.
+            while (!out.name.empty() && out.name.back() == '\r')
+                out.name.pop_back();
             continue;
         }
         if (!line.empty() && line[0] == ';')

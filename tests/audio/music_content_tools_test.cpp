@@ -176,6 +176,8 @@ TEST(MusicTool, SongTextMistakesNameTheirLine)
         {"pattern a\npattern b\norder a\n", "line 4: pattern 'b' is never played"},
         {"pattern a\n  1 lead : c4\n", "the song has no order line"},
         {"bpm 20\n", "line 3: bpm is 32..255"},
+        // The game refuses a module whose title holds control bytes.
+        {"title vorp\x1e\x01 intro\npattern a\n  1 lead : c4\norder a\n", "line 3: title is plain text"},
     };
     for (const Case& c : cases) {
         ModSong song;

@@ -203,6 +203,11 @@ TEST(LevelText, EveryCellCharacterRoundTrips)
     std::string error;
     ASSERT_TRUE(level_from_text("# Legend\n" + cells + "\n", level, error)) << error;
     EXPECT_EQ(level.name, "Legend");
+    // Line ends with carriage returns to spare leave the name as written.
+    LevelText crlf;
+    ASSERT_TRUE(level_from_text("# Legend\r\r\n" + cells + "\r\n", crlf, error)) << error;
+    EXPECT_EQ(crlf.name, "Legend");
+    EXPECT_EQ(crlf.vrl, level.vrl);
     for (size_t i = 0; i < cells.size(); i++) {
         const uint8_t* r = &level.vrl[i * 16];
         EXPECT_EQ(level_cell_char(r[0], r[4], r[8], r[12]), cells[i]) << "cell " << i;

@@ -31,8 +31,11 @@ double oscillator(Wave wave, double phase, double duty, double freq)
 {
     if (wave == WAVE_SINE)
         return std::sin(2 * PI * phase);
+    // A tone at zero, below zero or far below hearing would otherwise sum
+    // harmonics without end; this many carry a 20 Hz tone to the top band.
+    constexpr int MAX_HARMONICS = 512;
     double sum = 0;
-    for (int k = 1; harmonic_gain(k, freq) > 0; k++) {
+    for (int k = 1; k <= MAX_HARMONICS && harmonic_gain(k, freq) > 0; k++) {
         double g = harmonic_gain(k, freq);
         switch (wave) {
         case WAVE_SQUARE:

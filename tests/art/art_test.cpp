@@ -188,11 +188,11 @@ double colour_distance(MeanColour a, MeanColour b)
     return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
 }
 
-TEST_F(ArtArchive, SturdyTilesStandOutFromPlainTilesAndFromTheHolesOfTheirLevels)
+// Each tile sheet with the levels drawn from it; `check` sees the sheet
+// with each of those levels' background column.
+template <class Check>
+void for_each_sheet_and_background(Check check)
 {
-    // A sturdy tile that takes on the colour of a level's background reads
-    // as a hole, and the player walks around floor he could use.
-    constexpr double CLEARLY_APART = 48;
     struct Sheet {
         const char* name;
         int first_level, last_level;
@@ -204,13 +204,21 @@ TEST_F(ArtArchive, SturdyTilesStandOutFromPlainTilesAndFromTheHolesOfTheirLevels
         SCOPED_TRACE(sheet.name);
         Decoded tiles{load_entry(sheet.name)};
         ASSERT_NE(tiles.surface, nullptr);
-        MeanColour sturdy = mean_colour(tiles.surface, 16, 0, 16, 16);
-        EXPECT_GT(colour_distance(sturdy, mean_colour(tiles.surface, 0, 0, 16, 16)), CLEARLY_APART);
-        for (int level = sheet.first_level; level <= sheet.last_level; level++) {
-            MeanColour hole = mean_colour(textures.surface, background_column(level) * 16, 0, 16, 64);
-            EXPECT_GT(colour_distance(sturdy, hole), CLEARLY_APART) << "level " << level;
-        }
+        for (int level = sheet.first_level; level <= sheet.last_level; level++)
+            check(tiles.surface, textures.surface, background_column(level) * 16, level);
     }
+}
+
+TEST_F(ArtArchive, SturdyTilesStandOutFromPlainTilesAndFromTheHolesOfTheirLevels)
+{
+    // A sturdy tile that takes on the colour of a level's background reads
+    // as a hole, and the player walks around floor he could use.
+    constexpr double CLEARLY_APART = 48;
+    for_each_sheet_and_background([&](SDL_Surface* tiles, SDL_Surface* textures, int hole_x, int level) {
+        MeanColour sturdy = mean_colour(tiles, 16, 0, 16, 16);
+        EXPECT_GT(colour_distance(sturdy, mean_colour(tiles, 0, 0, 16, 16)), CLEARLY_APART);
+        EXPECT_GT(colour_distance(sturdy, mean_colour(textures, hole_x, 0, 16, 64)), CLEARLY_APART) << "level " << level;
+    });
 }
 
 // Relative luminance of a screen colour, 0 black to 1 white, on the
@@ -236,25 +244,12 @@ TEST_F(ArtArchive, SolidTilesReadAgainstEveryBackgroundOfTheirSet)
     // around it, it is missed. 3 : 1 is the least contrast that reads at a
     // glance on a small screen.
     constexpr double LEAST_CONTRAST = 3.0;
-    struct Sheet {
-        const char* name;
-        int first_level, last_level;
-    };
-    const Sheet sheets[] = {{"vorp-tiles-1.bmp", 1, 24}, {"vorp-tiles-2.bmp", 25, 48}, {"vorp-tiles-0.bmp", 1, 32}};
-    Decoded textures{load_entry("vorp-texturen.bmp")};
-    ASSERT_NE(textures.surface, nullptr);
-    for (const Sheet& sheet : sheets) {
-        SCOPED_TRACE(sheet.name);
-        Decoded tiles{load_entry(sheet.name)};
-        ASSERT_NE(tiles.surface, nullptr);
-        double solid = mean_luminance(tiles.surface, 32, 0, 16, 16);
-        for (int level = sheet.first_level; level <= sheet.last_level; level++) {
-            double hole = mean_luminance(textures.surface, background_column(level) * 16, 0, 16, 64);
-            double contrast = (std::max(solid, hole) + 0.05) / (std::min(solid, hole) + 0.05);
-            EXPECT_GE(contrast, LEAST_CONTRAST) << "level " << level << " (background column "
-                                                << background_column(level) << ")";
-        }
-    }
+    for_each_sheet_and_background([&](SDL_Surface* tiles, SDL_Surface* textures, int hole_x, int level) {
+        double solid = mean_luminance(tiles, 32, 0, 16, 16);
+        double hole = mean_luminance(textures, hole_x, 0, 16, 64);
+        double contrast = (std::max(solid, hole) + 0.05) / (std::min(solid, hole) + 0.05);
+        EXPECT_GE(contrast, LEAST_CONTRAST) << "level " << level << " (background column " << hole_x / 16 << ")";
+    });
 }
 
 TEST_F(ArtArchive, MenuTextAtTheLeftEdgeHasNoFrameLineUnderIt)

@@ -5,23 +5,9 @@
 set -u
 build_dir=$1
 pack=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-ln -s "$build_dir/data" "$work/data"
-cd "$work"
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build_dir/vorp" --levels "$pack" > out.txt 2>&1 &
-pid=$!
-sleep 2
-kill -INT "$pid"
-for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid"
-    echo "vorp did not stop on SIGINT"; cat out.txt; exit 1
-fi
-wait "$pid" || { echo "vorp exited with status $?"; cat out.txt; exit 1; }
+. "$(dirname "$0")/interrupt.sh"
+enter_scratch_folder
+play_then_interrupt --levels "$pack"
 for f in vorp.cfg vorp-tiny.hi vorp-tiny.cfg; do
     [ -s "$f" ] || { echo "$f was not written"; ls; cat out.txt; exit 1; }
 done

@@ -336,12 +336,18 @@ void shoot_editor()
     model.cursor_col = 9;
     model.cursor_row = 6;
     static int ready_at;
+    static bool taken;
     ready_at = 0;
+    taken = false;
     shoot(
         [](int poll) {
             if (!ready_at && editor_view().verdict_ready)
                 ready_at = poll;
-            if (ready_at && poll == ready_at + 2) {
+            // The verdict comes from a worker thread, so the frame it lands
+            // on varies; the picture is taken at the same point of the
+            // cursor's blink every time.
+            if (ready_at && !taken && poll >= ready_at + 2 && editor_view().frames % 16 == 4) {
+                taken = true;
                 save("editor");
                 SDL_Event e{};
                 e.type = SDL_KEYDOWN;

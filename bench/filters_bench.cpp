@@ -14,11 +14,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,10 +37,10 @@ const char* const FILTER_KEYS[6] = {"none", "simple", "scale2x", "bilinear", "sc
 std::vector<std::string> registered;
 
 template <class... Args>
-void add(const std::string& name, Args&&... args)
+benchmark::internal::Benchmark* add(const std::string& name, Args&&... args)
 {
-    benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...);
     registered.push_back(name);
+    return benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...);
 }
 
 void bm_memcpy(benchmark::State& state)
@@ -67,9 +69,21 @@ void bm_filter(benchmark::State& state, int index, int isa)
     state.SetBytesProcessed((int64_t)state.iterations() * WINDOW_BYTES);
 }
 
+// The library shows a partial update at most once per display refresh
+// (60 Hz), while the game shows one frame every 33 ms. The frames are paced
+// past that limit, so that every one of them is shown as in the game; the
+// waits are not timed.
+constexpr auto FRAME_PACE = std::chrono::milliseconds(17);
+constexpr int PACED_FRAMES = 8;
+
+enum class Change {
+    HERO,     // the hero a pixel further each frame, as when he walks
+    SCREEN,   // every pixel, as on a screen change or the credits scroll
+};
+
 // Background, tiles, top bar, hero, cracks and HUD drawn, then filtered and
-// flipped on the dummy video driver.
-void bm_play_frame(benchmark::State& state, int filter)
+// shown on the dummy video driver.
+void bm_play_frame(benchmark::State& state, int filter, Change change)
 {
     if (!headless_display_start(filter)) {
         state.SkipWithError("no headless display");
@@ -77,10 +91,26 @@ void bm_play_frame(benchmark::State& state, int filter)
     }
     load_level(1, 0);
     place_hero();
+    const int start_x = hero.hero_x;
+    auto next = std::chrono::steady_clock::now();
+    int frame = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_until(next);
+        next = std::chrono::steady_clock::now() + FRAME_PACE;
+        state.ResumeTiming();
+        frame++;
+        if (change == Change::HERO)
+            hero.hero_x = start_x + frame % 16;
         draw_play_frame_for_bench();
+        if (change == Change::SCREEN && frame % 2) {
+            Uint16* p = (Uint16*)screen->pixels;
+            for (int i = 0; i < screen->pitch / 2 * screen->h; i++)
+                p[i] ^= 0x0841;
+        }
         present_frame(screen);
     }
+    hero.hero_x = start_x;
     headless_display_stop();
 }
 
@@ -97,7 +127,11 @@ void register_benchmarks()
                 add(name + "/" + filter_isa_names[isa], bm_filter, index, isa);
     }
     for (int filter = 0; filter <= FILTER_BLUR; filter++)
-        add(std::string("play_frame/") + FILTER_KEYS[filter], bm_play_frame, filter);
+        add(std::string("play_frame/") + FILTER_KEYS[filter], bm_play_frame, filter, Change::HERO)
+            ->Iterations(PACED_FRAMES);
+    for (int filter = 0; filter <= FILTER_BLUR; filter++)
+        add(std::string("screen_change/") + FILTER_KEYS[filter], bm_play_frame, filter, Change::SCREEN)
+            ->Iterations(PACED_FRAMES);
 }
 
 // Collects every repetition and prints one table at the end: with the
@@ -122,6 +156,10 @@ public:
             if (run.run_type != Run::RT_Iteration)
                 continue;
             std::string name = run.run_name.str();
+            // Paced rows carry their fixed iteration count in the name.
+            size_t fixed = name.find("/iterations:");
+            if (fixed != std::string::npos)
+                name.erase(fixed);
             Times& t = times[name];
             if (run.error_occurred) {
                 t.error = run.error_message;
@@ -156,7 +194,7 @@ public:
             }
             printf("%-26s %9.1f us %9.1f us %9.1f us", name.c_str(), median(t.real_ns) / 1000,
                    median(t.cpu_ns) / 1000, best(name) / 1000);
-            if (floor > 0 && name.rfind("play_frame", 0) != 0)
+            if (floor > 0 && name.rfind("filter", 0) == 0)
                 printf(" %10.2f", best(name) / floor);
             printf("\n");
         }

@@ -9,6 +9,7 @@
 
 #include "audio/audio.h"
 #include "data/highscore.h"
+#include "video/changed_rects.h"
 #include "video/filters.h"
 #include "video/pictures.h"
 #include "video/platform.h"
@@ -31,6 +32,14 @@ namespace {
 // The display surface behind `screen` when the two are separate in the
 // unfiltered mode; null otherwise.
 SDL_Surface* unfiltered_display = nullptr;
+
+// The logical screen as last shown, to tell the library which parts of the
+// display changed. The library keeps what it shows in a 32-bit texture and
+// converts every pixel it is given from the 16-bit display: most frames
+// change only a few small areas (the hero, the clock, a crack), so handing
+// it those instead of the whole display saves most of that conversion.
+ChangeTracker shown;
+int shown_filter = -1;   // the filter that made the display shown last
 
 SDL_Surface* make_screen_like(const SDL_Surface* display)
 {
@@ -81,6 +90,7 @@ void display_free_surfaces()
         screen = nullptr;
     }
     unfiltered_display = nullptr;
+    change_tracker_reset(shown);
 }
 
 namespace {
@@ -189,17 +199,75 @@ bool set_video_mode()
     return true;
 }
 
-void present_frame(SDL_Surface* surface)
+namespace {
+
+bool whole_flips_only(const SDL_Surface* display)
 {
-    if (filter_index != 0 && window) {
+    return is_hardware_double_buffer(display) || SDL_MUSTLOCK(screen) || screen->format->BytesPerPixel != 2;
+}
+
+// The areas of `screen` that changed since the frame shown last, grown by
+// `margin`; -1 when all of it must be shown (the first frame of a mode or
+// of another filter).
+int screen_changes(int filter, int margin, SDL_Rect rects[MAX_CHANGED_RECTS])
+{
+    if (filter != shown_filter) {
+        change_tracker_reset(shown);
+        shown_filter = filter;
+    }
+    return changed_rects(shown, (const uint16_t*)screen->pixels, screen->pitch, screen->w, screen->h, margin, rects);
+}
+
+// A filter reads each pixel's neighbours, so a changed pixel changes the
+// window one source pixel around it as well: those rows are filtered again
+// (whole rows, which the passes are made for) and the grown areas shown.
+// The rest of the window still holds exactly what the filter made of the
+// same pixels before.
+void present_filtered()
+{
+    SDL_Rect rects[MAX_CHANGED_RECTS];
+    int count = whole_flips_only(window) ? -1 : screen_changes(filter_index, 1, rects);
+    if (count < 0) {
         // An unknown filter (hand-edited settings) leaves the window as it is.
         filter_run(filter_index, screen, window);
         plat_flip(window);
         return;
     }
+    for (int i = 0; i < count; i++) {
+        filter_run_rows(filter_index, screen, window, rects[i].y, rects[i].y + rects[i].h);
+        rects[i].x = (Sint16)(rects[i].x * 2);
+        rects[i].y = (Sint16)(rects[i].y * 2);
+        rects[i].w = (Uint16)(rects[i].w * 2);
+        rects[i].h = (Uint16)(rects[i].h * 2);
+    }
+    plat_update_rects(window, count, rects);
+}
+
+void present_unfiltered()
+{
+    SDL_Rect rects[MAX_CHANGED_RECTS];
+    int count = whole_flips_only(screen) ? -1 : screen_changes(0, 0, rects);
+    if (count < 0)
+        plat_flip(screen);
+    else
+        plat_update_rects(screen, count, rects);
+}
+
+} // namespace
+
+void present_frame(SDL_Surface* surface)
+{
+    if (filter_index != 0 && window) {
+        present_filtered();
+        return;
+    }
     if (surface && surface == screen && unfiltered_display) {
         SDL_BlitSurface(screen, nullptr, unfiltered_display, nullptr);
         plat_flip(unfiltered_display);
+        return;
+    }
+    if (surface && surface == screen && screen == SDL_GetVideoSurface()) {
+        present_unfiltered();
         return;
     }
     if (surface)

@@ -119,7 +119,7 @@ constexpr int LANES = 32;
 #pragma GCC pop_options
 #endif
 
-typedef void (*Pass)(int index, PixelPlane src, PixelPlane dst, FilterMasks masks);
+typedef void (*Pass)(int index, PixelPlane src, PixelPlane dst, FilterMasks masks, int y0, int y1);
 
 Pass pass_for(int isa)
 {
@@ -177,17 +177,29 @@ int filter_selected_isa()
     return selected_isa;
 }
 
-bool filter_pixels(int index, PixelPlane src, PixelPlane dst, FilterMasks masks)
+bool filter_pixel_rows(int index, PixelPlane src, PixelPlane dst, FilterMasks masks, int y0, int y1)
 {
     if (index < FILTER_SIMPLE || index > FILTER_BLUR || !src.pixels || !dst.pixels)
         return false;
     if (src.w < 1 || src.h < 1 || dst.w < 2 * src.w || dst.h < 2 * src.h)
         return false;
-    pass_for(filter_selected_isa())(index, src, dst, masks);
+    if (y0 < 0 || y1 > src.h || y0 > y1)
+        return false;
+    pass_for(filter_selected_isa())(index, src, dst, masks, y0, y1);
     return true;
 }
 
+bool filter_pixels(int index, PixelPlane src, PixelPlane dst, FilterMasks masks)
+{
+    return filter_pixel_rows(index, src, dst, masks, 0, src.h);
+}
+
 bool filter_run(int index, SDL_Surface* src, SDL_Surface* dst)
+{
+    return src && filter_run_rows(index, src, dst, 0, src->h);
+}
+
+bool filter_run_rows(int index, SDL_Surface* src, SDL_Surface* dst, int y0, int y1)
 {
     if (index < FILTER_SIMPLE || index > FILTER_BLUR || !src || !dst || src == dst)
         return false;
@@ -204,7 +216,8 @@ bool filter_run(int index, SDL_Surface* src, SDL_Surface* dst)
     const SDL_PixelFormat* format = src->format;
     PixelPlane from = {(uint16_t*)src->pixels, src->pitch, src->w, src->h};
     PixelPlane to = {(uint16_t*)dst->pixels, dst->pitch, dst->w, dst->h};
-    bool done = filter_pixels(index, from, to, filter_masks(format->Rshift, format->Gshift, format->Bshift));
+    bool done =
+        filter_pixel_rows(index, from, to, filter_masks(format->Rshift, format->Gshift, format->Bshift), y0, y1);
     SDL_UnlockSurface(dst);
     SDL_UnlockSurface(src);
     return done;

@@ -16,6 +16,9 @@ enum {
 // Runs filter `index` from `src` into `dst`. Returns false, writing
 // nothing, for an unknown index or surfaces that are not 16 bits per pixel.
 bool filter_run(int index, SDL_Surface* src, SDL_Surface* dst);
+// The same for the window rows of source rows y0 to y1 - 1 only, exactly as
+// a whole pass leaves them; false, writing nothing, for rows outside `src`.
+bool filter_run_rows(int index, SDL_Surface* src, SDL_Surface* dst, int y0, int y1);
 
 // The same, one operation per filter. The destination must be at least
 // twice the source in each direction; the blur centres its picture
@@ -50,6 +53,7 @@ FilterMasks filter_masks(int rshift, int gshift, int bshift);
 // Runs filter `index` (1..5) on pixel memory. `dst` must be at least
 // 2 src.w x 2 src.h; returns false, writing nothing, otherwise.
 bool filter_pixels(int index, PixelPlane src, PixelPlane dst, FilterMasks masks);
+bool filter_pixel_rows(int index, PixelPlane src, PixelPlane dst, FilterMasks masks, int y0, int y1);
 
 // The vector width the passes use: chosen once from what the processor
 // offers, and selectable so every variant can be tested and measured.

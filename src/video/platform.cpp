@@ -25,6 +25,8 @@ SDL_Surface* last_flip = nullptr;
 std::deque<uint32_t> scripted_ticks;
 uint64_t slept_us = 0;
 uint64_t flips = 0;
+bool last_flip_partial = false;
+std::vector<SDL_Rect> last_flip_rects;
 
 void reset_virtual_joystick()
 {
@@ -166,8 +168,20 @@ int plat_flip(SDL_Surface* surface)
     if (headless) {
         last_flip = surface;
         flips++;
+        last_flip_partial = false;
     }
     return SDL_Flip(surface);
+}
+
+void plat_update_rects(SDL_Surface* display, int count, SDL_Rect* rects)
+{
+    if (headless) {
+        last_flip = display;
+        flips++;
+        last_flip_partial = true;
+        last_flip_rects.assign(rects, rects + count);
+    }
+    device_update_rects(display, count, rects);
 }
 
 void plat_frame_done()
@@ -196,6 +210,7 @@ void headless_enable(uint32_t start_ms)
     frame_hook_user = nullptr;
     reset_virtual_joystick();
     last_flip = nullptr;
+    last_flip_partial = false;
     flips = 0;
     refused_modes = 0;
     scripted_ticks.clear();
@@ -301,6 +316,14 @@ void headless_joystick_axis_event(int axis, int value)
 
 SDL_Surface* headless_last_flip() { return last_flip; }
 uint64_t headless_flip_count() { return flips; }
+
+bool headless_last_flip_rects(std::vector<SDL_Rect>* rects)
+{
+    if (!last_flip_partial)
+        return false;
+    *rects = last_flip_rects;
+    return true;
+}
 
 void headless_script_ticks(const uint32_t* values, int count)
 {

@@ -5,6 +5,7 @@
 #pragma once
 #include <SDL.h>
 #include <cstdint>
+#include <vector>
 
 uint32_t plat_ticks();                // milliseconds since start-up
 void plat_sleep_us(int64_t usec);     // the pacer's sleep
@@ -20,6 +21,10 @@ int plat_joystick_axis(SDL_Joystick* stick, int axis);
 
 // SDL_Flip, remembered while headless so tests can see what was shown.
 int plat_flip(SDL_Surface* surface);
+// Shows the display surface with only `rects` of it changed since the frame
+// before (none: nothing changed), at once, like a flip. Counted and
+// remembered as a flip while headless, with the rectangles.
+void plat_update_rects(SDL_Surface* display, int count, SDL_Rect* rects);
 
 // SDL_SetVideoMode; while headless, tests can make the next calls fail the
 // way a display refusing a mode does.
@@ -74,5 +79,7 @@ uint64_t headless_slept_us();
 // The surface of the latest flip and the number of flips while headless.
 SDL_Surface* headless_last_flip();
 uint64_t headless_flip_count();
+// The rectangles of the latest flip: false for a whole-surface flip.
+bool headless_last_flip_rects(std::vector<SDL_Rect>* rects);
 // Runs at the start of every frame's poll while headless.
 void headless_set_frame_hook(void (*hook)(void* user), void* user);

@@ -10,3 +10,4 @@ void device_delay_ms(uint32_t ms);
 const Uint8* device_key_state();
 SDL_Surface* device_set_video_mode(int width, int height, int bpp, Uint32 flags);
 void device_frame_done();
+void device_update_rects(SDL_Surface* display, int count, SDL_Rect* rects);

@@ -26,6 +26,16 @@ SDL_Surface* device_set_video_mode(int width, int height, int bpp, Uint32 flags)
 
 void device_frame_done() {}
 
+void device_update_rects(SDL_Surface* display, int count, SDL_Rect* rects)
+{
+    // The library converts just these rectangles into what it shows, but
+    // shows a partial update only from its next event pump (and at most once
+    // per display refresh); pumping here shows the frame now, as a flip
+    // would, instead of a frame later. The events wait in the queue as ever.
+    SDL_UpdateRects(display, count, rects);
+    SDL_PumpEvents();
+}
+
 void plat_set_color_key(SDL_Surface* picture, Uint32 flags, Uint32 key)
 {
     SDL_SetColorKey(picture, flags, key);

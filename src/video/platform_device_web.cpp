@@ -74,6 +74,12 @@ void device_frame_done()
         frame_done_hook();
 }
 
+void device_update_rects(SDL_Surface* display, int, SDL_Rect*)
+{
+    // The canvas takes the whole surface on every flip anyway.
+    SDL_Flip(display);
+}
+
 void plat_set_color_key(SDL_Surface* picture, Uint32, Uint32 key)
 {
     // Emscripten ignores colour keys; its blits honour alpha instead. Every

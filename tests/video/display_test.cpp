@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,72 @@ TEST_F(Display, SwitchingModesKeepsTheScreenValidAndItsContentBetweenFrames)
     ASSERT_NE(work_surface, nullptr);
     EXPECT_EQ(work_surface->format->BitsPerPixel, 16);
     EXPECT_EQ(work_surface->format->Gmask, screen->format->Gmask);
+}
+
+// After the first frame of a mode only what changed is filtered again and
+// handed to the library. In every mode the display must end up exactly as
+// a whole pass makes it, and every display pixel that changed must lie in
+// the rectangles handed over, whatever the frame changes: nothing, a
+// pixel at an edge, a sprite, scattered pixels, everything.
+TEST_F(Display, OnlyTheChangedAreasAreShownAndTheDisplayStaysExact)
+{
+    std::mt19937 rng(3);
+    for (int mode = 0; mode <= FILTER_BLUR; mode++) {
+        ASSERT_TRUE(headless_display_start(mode));
+        SDL_Surface* display = mode ? window : screen;
+        SDL_Surface* whole = SDL_CreateRGBSurface(SDL_SWSURFACE, display->w, display->h, 16, 0xF800, 0x07E0,
+                                                  0x001F, 0);
+        std::vector<SDL_Rect> rects;
+        draw_pattern(screen, mode);
+        present_frame(screen);
+        EXPECT_FALSE(headless_last_flip_rects(&rects)) << "the first frame is flipped whole";
+        for (int frame = 0; frame < 12; frame++) {
+            std::vector<Uint16> before(display->w * display->h);
+            for (int y = 0; y < display->h; y++)
+                for (int x = 0; x < display->w; x++)
+                    before[y * display->w + x] = pixel16(display, x, y);
+            SDL_Rect sprite = {(Sint16)(rng() % 300), (Sint16)(rng() % 220), 16, 16};
+            switch (frame % 6) {
+            case 0: break;
+            case 1: ((Uint16*)screen->pixels)[0] ^= 0x1234; break;
+            case 2: ((Uint16*)((Uint8*)screen->pixels + 239 * screen->pitch))[319] ^= 0xFFFF; break;
+            case 3: SDL_FillRect(screen, &sprite, (Uint32)rng() & 0xFFFF); break;
+            case 4:
+                for (int i = 0; i < 300; i++)
+                    ((Uint16*)((Uint8*)screen->pixels + rng() % 240 * screen->pitch))[rng() % 320] = (Uint16)rng();
+                break;
+            case 5: draw_pattern(screen, frame); break;
+            }
+            uint64_t flips = headless_flip_count();
+            present_frame(screen);
+            ASSERT_EQ(headless_flip_count(), flips + 1) << "every frame is shown";
+            ASSERT_EQ(headless_last_flip(), display);
+            if (mode) {
+                ASSERT_TRUE(filter_run(mode, screen, whole));
+                for (int y = 0; y < 480; y++)
+                    for (int x = 0; x < 640; x++) {
+                        ASSERT_EQ(pixel16(window, x, y), pixel16(whole, x, y))
+                            << "mode " << mode << " frame " << frame << " at " << x << "," << y;
+                    }
+            }
+            bool partial = headless_last_flip_rects(&rects);
+            ASSERT_TRUE(partial) << "mode " << mode << " frame " << frame;
+            if (frame % 6 == 0) {
+                EXPECT_TRUE(rects.empty());
+            }
+            for (int y = 0; y < display->h; y++)
+                for (int x = 0; x < display->w; x++) {
+                    if (pixel16(display, x, y) == before[y * display->w + x])
+                        continue;
+                    bool covered = false;
+                    for (const SDL_Rect& r : rects)
+                        covered = covered || (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h);
+                    ASSERT_TRUE(covered) << "mode " << mode << " frame " << frame << " at " << x << "," << y;
+                }
+        }
+        SDL_FreeSurface(whole);
+        headless_display_stop();
+    }
 }
 
 TEST_F(Display, ARefusedModeChangeGoesBackToTheModeThatWorked)

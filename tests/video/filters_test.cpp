@@ -244,6 +244,45 @@ TEST(Filters, SurfacesWithWidePitchAndTallWindow)
     SDL_FreeSurface(screen16);
 }
 
+// A band of source rows comes out exactly as the whole pass makes those
+// window rows, on every vector width (the first, middle and last rows, where
+// the neighbours above or below are missing), and writes no other row.
+TEST(Filters, ABandOfRowsMatchesTheWholePassAndWritesNothingElse)
+{
+    const int bands[][2] = {{0, 1}, {0, 3}, {5, 9}, {118, 119}, {237, 240}, {239, 240}, {0, 240}, {7, 7}};
+    const int saved_isa = filter_selected_isa();
+    for (int isa = 0; isa < FILTER_ISA_COUNT; isa++) {
+        if (!filter_select_isa(isa))
+            continue;
+        for (int index : ALL_FILTERS) {
+            Frame src = noise_frame(320, 240, 40 + index, index % 2 == 0);
+            Frame whole = make_frame(640, 480, 640, GUARD);
+            ASSERT_TRUE(filter_pixels(index, src.plane(), whole.plane(), MASKS_565));
+            for (const auto& band : bands) {
+                Frame out = make_frame(640, 480, 640, GUARD);
+                ASSERT_TRUE(filter_pixel_rows(index, src.plane(), out.plane(), MASKS_565, band[0], band[1]));
+                // The blur fills window row 478 from the last source row.
+                int first = 2 * band[0], end = 2 * band[1];
+                if (index == FILTER_BLUR && band[1] == 240)
+                    first = std::min(first, 478);
+                for (int y = 0; y < 480; y++) {
+                    bool inside = y >= first && y < end;
+                    const uint16_t* got = &out.at(0, y);
+                    bool same = inside ? std::equal(got, got + 640, &whole.at(0, y))
+                                       : std::all_of(got, got + 640, [](uint16_t p) { return p == GUARD; });
+                    ASSERT_TRUE(same) << "isa " << filter_isa_names[isa] << " filter " << index << " rows "
+                                      << band[0] << ".." << band[1] << " window row " << y;
+                }
+            }
+        }
+    }
+    filter_select_isa(saved_isa);
+    Frame src = noise_frame(8, 8, 1, false);
+    Frame out = make_frame(16, 16, 16, GUARD);
+    for (auto [y0, y1] : {std::pair{-1, 3}, std::pair{0, 9}, std::pair{5, 4}})
+        EXPECT_FALSE(filter_pixel_rows(FILTER_SIMPLE, src.plane(), out.plane(), MASKS_565, y0, y1)) << y0 << ".." << y1;
+}
+
 TEST(Filters, RefusesOtherDepthsSmallWindowsAndUnknownIndexes)
 {
     SDL_Surface* src16 = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);

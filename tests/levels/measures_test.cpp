@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "game/level_text.h"
@@ -67,6 +68,65 @@ TEST(Measures, WaitingIsFoundWhereNoOtherRouteExists)
     LevelMeasures m = measure("# r\n.oooo\n.o..o\n.S..T#\n\n......o2o#\n");
     ASSERT_EQ(m.route.status, SOLVE_FOUND);
     EXPECT_TRUE(m.needs_wait);
+}
+
+TEST(Combinations, RouteKindsCountEveryCellTheHeroCrosses)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* kinds;
+    };
+    const Case cases[] = {
+        // Round the ring and home: the start counts as solid ground.
+        {"a ring", "# r\n.ooo\n.S.o\n.ooo\n", "#ooooooo#"},
+        // The arrow pushes the hero on without a move of his own; its
+        // cell is still one he crossed.
+        {"an arrow", "# a\nS>o#\n", "#Ao#"},
+        // The last single goes as the hero steps back onto the rail.
+        {"a rail", "# h\nS-o#\n", "#HoH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> level = vrl_of(c.text);
+        SolveResult route = solve_level(level.data(), (int)level.size(), SolveOptions{});
+        ASSERT_EQ(route.status, SOLVE_FOUND);
+        EXPECT_EQ(route_tile_kinds(level, route.moves), c.kinds);
+    }
+}
+
+TEST(Combinations, TriplesAreEveryRunOfThree)
+{
+    EXPECT_EQ(kind_triples("#ooooo#"), (std::set<std::string>{"#oo", "ooo", "oo#"}));
+    EXPECT_EQ(kind_triples("#AoTTo"), (std::set<std::string>{"#Ao", "AoT", "oTT", "TTo"}));
+    EXPECT_TRUE(kind_triples("#o").empty());
+}
+
+TEST(Combinations, GroupsWithoutANewOneAreNamed)
+{
+    std::vector<LevelFacts> set(48);
+    for (int n = 0; n < 48; n++) {
+        set[n].source.number = n + 1;
+        set[n].measures.walker_plays = 1000;
+        set[n].measures.walker_wins = 0;
+        set[n].measures.median_nodes = 100;
+        set[n].measures.decisions = 5;
+    }
+    set[2].new_combinations = 1;   // normal 3, in the single-tile group
+    auto combination_breaks = [&] {
+        std::vector<std::string> texts;
+        for (const RuleBreak& b : set_rule_breaks("normal", set))
+            if (b.rule == "combination")
+                texts.push_back(b.text);
+        return texts;
+    };
+    EXPECT_EQ(combination_breaks(), (std::vector<std::string>{
+                                        "normal 28-43: no level needs a combination of tiles the earlier levels did not"}));
+    set[42].new_combinations = 2;   // normal 43
+    EXPECT_TRUE(combination_breaks().empty());
+    set[43].new_combinations = 0;
+    set[2].new_combinations = 0;
+    EXPECT_EQ(combination_breaks().size(), 1u);
 }
 
 TEST(Shapes, OverlapFindsTurnedAndShiftedCopies)

@@ -232,6 +232,7 @@ int main(int argc, char** argv)
             figures_from_row(row, f.measures);
             f.measures.walker_plays = 1000;
             f.measures.walker_wins = (int)(10 * atof(row["Walker %"].c_str()));
+            f.new_combinations = atoi(row["New"].c_str());
             levels.push_back(f);
         }
         report(set_rule_breaks(set, levels), enforced, set, failures);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ std::string cache_file(const std::string& dir, const std::vector<uint8_t>& vrl)
     return dir + name;
 }
 
+void store(const std::string& dir, const std::vector<uint8_t>& vrl, const LevelMeasures& m);
+
 bool cached(const std::string& dir, const std::vector<uint8_t>& vrl, LevelMeasures& m)
 {
     if (dir.empty())
@@ -102,6 +105,15 @@ bool cached(const std::string& dir, const std::vector<uint8_t>& vrl, LevelMeasur
     r.status = (SolveStatus)status;
     r.moves.assign(moves, 0);
     m.needs_wait = needs_wait != 0;
+    // Files from before the route's tile kinds were kept lack them; the
+    // route alone is quick to find again.
+    if (in >> m.route_kinds && m.route_kinds == "-")
+        m.route_kinds.clear();
+    else if (m.route_kinds.empty() && r.status == SOLVE_FOUND) {
+        SolveResult again = solve_level(vrl.data(), (int)vrl.size(), SolveOptions{});
+        m.route_kinds = route_tile_kinds(vrl, again.moves);
+        store(dir, vrl, m);
+    }
     return true;
 }
 
@@ -113,7 +125,25 @@ void store(const std::string& dir, const std::vector<uint8_t>& vrl, const LevelM
     std::ofstream out(cache_file(dir, vrl));
     out << (int)r.status << ' ' << r.moves.size() << ' ' << r.seconds_left << ' ' << r.time_limit << ' '
         << r.breakable << ' ' << r.forced_moves << ' ' << r.nodes << ' ' << m.median_nodes << ' ' << m.decisions
-        << ' ' << m.hidden << ' ' << m.walker_wins << ' ' << m.walker_plays << ' ' << (int)m.needs_wait << '\n';
+        << ' ' << m.hidden << ' ' << m.walker_wins << ' ' << m.walker_plays << ' ' << (int)m.needs_wait << ' '
+        << (m.route_kinds.empty() ? "-" : m.route_kinds) << '\n';
+}
+
+// The combinations of tile kinds a route needs that no earlier route of
+// the set needed: their count and the first of them along the route, as
+// "2 (oVo)". Adds the route's combinations to `seen`.
+std::string new_combinations(const std::string& kinds, std::set<std::string>& seen)
+{
+    std::set<std::string> fresh;
+    std::string first;
+    for (size_t i = 0; i + 3 <= kinds.size(); i++) {
+        std::string triple = kinds.substr(i, 3);
+        if (!seen.count(triple) && fresh.insert(triple).second && first.empty())
+            first = triple;
+    }
+    for (const std::string& t : kind_triples(kinds))
+        seen.insert(t);
+    return fresh.empty() ? "0" : std::to_string(fresh.size()) + " (" + first + ")";
 }
 
 } // namespace
@@ -147,7 +177,10 @@ int main(int argc, char** argv)
         << "rotations and flips and every shift, divided by the larger level's cells (*typed*: the\n"
         << "same, counting only cells of the same kind of tile); *mirror %*: breakable tiles that\n"
         << "another part of the same level repeats turned or flipped, its 3 x 3 neighbourhood and all;\n"
-        << "*waits*: \"needed\" when no route exists without standing still.\n\n"
+        << "*waits*: \"needed\" when no route exists without standing still; *new*: combinations\n"
+        << "no earlier route of the set needed, a combination being the kinds of tile the route stands\n"
+        << "on in three steps in a row (o single, O double, # solid or start, V vertical rail,\n"
+        << "H horizontal rail, A arrow, T teleport): how many, and the first of them.\n\n"
         << "Map legend: `o` single, `O` double, `#` solid, `S` start, `|` `-` rails, `^ v < >` arrows,\n"
         << "`T` teleport.\n";
     double total_time = 0;
@@ -164,9 +197,10 @@ int main(int argc, char** argv)
         std::sort(files.begin(), files.end());
         doc << "\n## " << set[1] << "\n\n"
             << "| Level | Name | Tiles | Time | Moves | Spare | Forced | Nodes | Nodes (median) | Decisions "
-               "| Hidden % | Walker % | Overlap | Typed | Mirror % | Waits |\n"
-            << "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
+               "| Hidden % | Walker % | Overlap | Typed | Mirror % | Waits | New |\n"
+            << "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---|\n";
         std::vector<Grid> earlier;
+        std::set<std::string> combinations_seen;
         maps << "\n## Maps: " << set[1] << "\n";
         for (const fs::path& path : files) {
             std::ifstream in(path);
@@ -200,14 +234,15 @@ int main(int argc, char** argv)
                 all_solved = false;
                 doc << "| " << number << " | " << level.name << " | " << r.breakable << " | " << r.time_limit
                     << " | " << status_text(r.status) << " | | | | | | | | " << fraction(overlap) << " | "
-                    << fraction(typed) << " | " << percent(mirror_share(grid)) << " | |\n";
+                    << fraction(typed) << " | " << percent(mirror_share(grid)) << " | | |\n";
             } else {
                 doc << "| " << number << " | " << level.name << " | " << r.breakable << " | " << r.time_limit
                     << " | " << r.moves.size() << " | " << r.seconds_left << " | " << r.forced_moves << " | "
                     << r.nodes << " | " << m.median_nodes << " | " << m.decisions << " | "
                     << percent(m.hidden_share()) << " | " << percent(m.walker_share()) << " | " << fraction(overlap)
                     << " | " << fraction(typed) << " | " << percent(mirror_share(grid)) << " | "
-                    << (m.needs_wait ? "needed" : "no") << " |\n";
+                    << (m.needs_wait ? "needed" : "no") << " | "
+                    << new_combinations(m.route_kinds, combinations_seen) << " |\n";
             }
             maps << "\n### " << number << " " << level.name << "\n\n```\n";
             for (const std::string& line : map_of(text.str()))

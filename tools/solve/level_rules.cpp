@@ -110,6 +110,15 @@ std::vector<std::pair<int, int>> level_groups(const std::string& set)
     return {{1, 1}, {2, 5}, {6, 9}, {10, 12}, {13, 16}, {17, 20}, {21, 23}, {24, 27}, {28, 43}, {44, 48}};
 }
 
+std::vector<std::pair<int, int>> combination_groups(const std::string& set)
+{
+    // The single tiles and the long mixed stretch teach no new tile, so
+    // they must ask for new ways of stepping over the known ones.
+    if (set == "normal")
+        return {{2, 5}, {28, 43}};
+    return {};
+}
+
 double felt_difficulty(const LevelMeasures& m)
 {
     return std::sqrt((double)std::max<uint64_t>(m.median_nodes, 1) * std::max(m.decisions, 1));
@@ -150,6 +159,16 @@ std::vector<RuleBreak> set_rule_breaks(const std::string& set, const std::vector
                                                 here) +
                                  format(" > 2 x %.0f)", before)});
         }
+    }
+    for (auto [first, last] : combination_groups(set)) {
+        if (last > (int)levels.size())
+            continue;
+        int fresh = 0;
+        for (int n = first; n <= last; n++)
+            fresh += levels[n - 1].new_combinations;
+        if (fresh == 0)
+            breaks.push_back({"combination", set + " " + std::to_string(first) + "-" + std::to_string(last) +
+                                                 ": no level needs a combination of tiles the earlier levels did not"});
     }
     return breaks;
 }

@@ -32,6 +32,9 @@ struct LevelFacts {
     int overlap_with = 0;       // that earlier level's number
     int typed_overlap_with = 0;
     double mirror = 0;
+    // Combinations of tile kinds the route needs that no earlier level of
+    // the set needed (the level table's New column).
+    int new_combinations = 0;
 };
 
 // Overlap and mirror figures of `level` against the earlier levels.
@@ -39,7 +42,7 @@ void compare_shapes(LevelFacts& facts, const std::vector<LevelSource>& earlier);
 
 struct RuleBreak {
     std::string rule;   // short key: decisions, walker, waiting, spare, hidden, overlap, typed, mirror,
-                        // teleport, symmetric, start, end, order
+                        // teleport, symmetric, start, end, order, combination
     std::string text;   // what is wrong, in figures
 };
 
@@ -49,8 +52,13 @@ std::vector<RuleBreak> level_rule_breaks(const LevelFacts& facts);
 // The teaching groups of a set, first and last level of each.
 std::vector<std::pair<int, int>> level_groups(const std::string& set);
 
+// The groups of a set that must bring a combination of tiles no earlier
+// level needed, first and last level of each.
+std::vector<std::pair<int, int>> combination_groups(const std::string& set);
+
 // The rules about a whole set (facts in level order, from 1): how many
-// levels are symmetric by design, how the groups rise.
+// levels are symmetric by design, how the groups rise, which groups bring
+// nothing new.
 std::vector<RuleBreak> set_rule_breaks(const std::string& set, const std::vector<LevelFacts>& levels);
 
 // What the ordering compares: median search nodes and decisions together,

@@ -198,7 +198,62 @@ LevelMeasures measure_level(const std::vector<uint8_t>& vrl, const MeasureOption
 
     m.walker_plays = options.walker_plays;
     m.walker_wins = careful_walker_wins(vrl, options.walker_plays, options.walker_seed);
+    m.route_kinds = route_tile_kinds(vrl, m.route.moves);
     return m;
+}
+
+namespace {
+
+char kind_letter(int col, int row)
+{
+    if ((col == summary.teleport_a_col && row == summary.teleport_a_row) ||
+        (col == summary.teleport_b_col && row == summary.teleport_b_row))
+        return 'T';
+    switch (field_cell(col, row).state) {
+    case SINGLE: return 'o';
+    case DOUBLE: return 'O';
+    case VERTICAL: return 'V';
+    case HORIZONTAL: return 'H';
+    case PUSH_UP: case PUSH_DOWN: case PUSH_LEFT: case PUSH_RIGHT: return 'A';
+    case TELEPORT: return 'T';
+    }
+    return '#';
+}
+
+} // namespace
+
+std::string route_tile_kinds(const std::vector<uint8_t>& vrl, const std::vector<int>& moves)
+{
+    int seconds = start_play(vrl.data(), (int)vrl.size());
+    if (seconds < 0)
+        return "";
+    // Kinds as the level begins: a tile keeps its kind in the route after
+    // it has cracked or gone.
+    char initial[FIELD_COLS][FIELD_ROWS];
+    for (int col = 0; col < FIELD_COLS; col++)
+        for (int row = 0; row < FIELD_ROWS; row++)
+            initial[col][row] = kind_letter(col, row);
+    std::string kinds(1, initial[hero.hero_col][hero.hero_row]);
+    int frame = 0;
+    Cells entered;
+    for (int move : moves) {
+        entered.clear();
+        MoveOutcome out = play_step(move, frame, seconds, SolveOptions{}.clock, &entered);
+        for (auto [col, row] : entered)
+            if (col >= 0 && col < FIELD_COLS && row >= 0 && row < FIELD_ROWS)
+                kinds += initial[col][row];
+        if (out != MOVE_REST)
+            break;
+    }
+    return kinds;
+}
+
+std::set<std::string> kind_triples(const std::string& kinds)
+{
+    std::set<std::string> triples;
+    for (size_t i = 0; i + 3 <= kinds.size(); i++)
+        triples.insert(kinds.substr(i, 3));
+    return triples;
 }
 
 Grid grid_of_text(const std::string& level_text)

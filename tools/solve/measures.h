@@ -4,6 +4,7 @@
 // depends on luck. Plus the shape comparisons that keep levels apart.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ struct LevelMeasures {
     uint64_t median_nodes = 0;
     std::vector<uint64_t> nodes_by_order;
     bool needs_wait = false;  // no route unless the hero stands still somewhere
+    std::string route_kinds;  // the kinds of tile the route stands on (route_tile_kinds)
 
     double hidden_share() const { return decisions ? (double)hidden / decisions : 0.0; }
     double walker_share() const { return walker_plays ? (double)walker_wins / walker_plays : 0.0; }
@@ -89,3 +91,14 @@ double shape_overlap(const Grid& a, const Grid& b, bool types);
 // and flips and every shift, counting tiles whose image is another
 // breakable tile of the same kind.
 double mirror_share(const Grid& level);
+
+// The kinds of tile a route stands on, one letter per cell: the start, then
+// every cell entered, those an arrow pushes the hero over and both ends of
+// a teleport included. o single, O double, # solid ground or the start,
+// V vertical rail, H horizontal rail, A arrow (any way), T teleport end.
+// Empty when the level does not load.
+std::string route_tile_kinds(const std::vector<uint8_t>& vrl, const std::vector<int>& moves);
+
+// The combinations a route needs: every run of three kinds in a row,
+// as three letters of route_tile_kinds.
+std::set<std::string> kind_triples(const std::string& kinds);

@@ -191,7 +191,7 @@ Outcome play_frame(const Search& s, int frame, int request, bool* refused = null
 // hero gives way once) from rest to rest. Returns the outcome and the first
 // frame after it in `frame`. A refused direction leaves everything as it
 // was and sets `refused`.
-Outcome play_move(const Search& s, int move, int& frame, bool* refused = nullptr)
+Outcome play_move(const Search& s, int move, int& frame, bool* refused = nullptr, Cells* entered = nullptr)
 {
     if (move == 0) {
         for (int n = 0; n < MAX_FRAMES_PER_MOVE; n++) {
@@ -211,11 +211,20 @@ Outcome play_move(const Search& s, int move, int& frame, bool* refused = nullptr
             *refused = true;
         return OUT_REST;
     }
+    // The hero's cell changes when a step starts, an arrow pushes him on
+    // or a teleport sends him away: each change is a cell entered.
+    auto note = [&] {
+        std::pair<int, int> at{hero.hero_col, hero.hero_row};
+        if (entered && (entered->empty() || entered->back() != at))
+            entered->push_back(at);
+    };
+    note();
     frame++;
     for (int n = 0; out == OUT_REST && hero.moving != DIR_NONE; n++) {
         if (n == MAX_FRAMES_PER_MOVE)
             return OUT_FELL;
         out = play_frame(s, frame++, DIR_NONE);
+        note();
     }
     return out;
 }
@@ -693,13 +702,13 @@ int start_play(const uint8_t* vrl, int size, std::string* problem)
     return summary.time_left;
 }
 
-MoveOutcome play_step(int move, int& frame, int seconds, ClockModel clock)
+MoveOutcome play_step(int move, int& frame, int seconds, ClockModel clock, Cells* entered)
 {
     Search s;
     s.clock = clock;
     s.time_total = seconds;
     bool refused = false;
-    Outcome out = play_move(s, move, frame, &refused);
+    Outcome out = play_move(s, move, frame, &refused, entered);
     if (refused)
         return MOVE_REFUSED;
     switch (out) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum SolveStatus { SOLVE_FOUND = 0, SOLVE_UNSOLVABLE = 1, SOLVE_BAD_LEVEL = 2, SOLVE_UNKNOWN = 3 };
@@ -79,8 +80,11 @@ int start_play(const uint8_t* vrl, int size, std::string* problem = nullptr);
 
 // Plays one move (DIR_UP..DIR_RIGHT, or 0 to stand still until the tile
 // underfoot gives way once) from rest to rest; `frame` is the play frame
-// the move starts in and becomes the first frame after it.
-MoveOutcome play_step(int move, int& frame, int seconds, ClockModel clock);
+// the move starts in and becomes the first frame after it. With `entered`,
+// every cell the hero enters on the way (column, row; pushed on by an
+// arrow or sent on by a teleport too) is added to it.
+using Cells = std::vector<std::pair<int, int>>;
+MoveOutcome play_step(int move, int& frame, int seconds, ClockModel clock, Cells* entered = nullptr);
 
 // True when the field as it stands already shows that the level is lost
 // to anyone who looks: a tile cut off from the hero, a tile that would

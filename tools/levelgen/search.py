@@ -77,6 +77,8 @@ def main():
         copy = os.path.join(tmp, "levels")
         shutil.copytree(args.levels, copy)
         for i in range(args.tries):
+            if i and i % 250 == 0:
+                print(f"{i} tries, {found} found; turned down: {refused}", file=sys.stderr, flush=True)
             rng = random.Random(args.seed * 100000 + i)
             grid = L.propose(rng, p)
             if not grid:

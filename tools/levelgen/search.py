@@ -7,7 +7,7 @@ bands given. Proposals come from levelgen.py's route walker; each kept
 one is written to OUT_DIR with a comment saying how to make it again.
 
   search.py BUILD_DIR LEVELS_DIR set/NNN OUT_DIR "PARAMS" [--seed N] [--tries N]
-            [--want N] [--walker LO HI] [--felt LO HI]
+            [--want N] [--walker LO HI] [--felt LO HI] [--through-start]
 
 PARAMS as in plan.txt (length=.. box=WxH doubles=.. ...). Walker in
 per cent. The slot's own file is left alone; fit.py puts a proposal in.
@@ -27,6 +27,34 @@ import levelgen as L  # noqa: E402
 
 FIGURES = re.compile(r"decisions (\d+), hidden (\d+) %, walker ([\d.]+) %, spare (\d+) of (\d+) s, "
                      r"overlap ([\d.]+), typed ([\d.]+), mirror (\d+) %")
+
+
+def propose_through_start(rng, p):
+    """Two loops that meet only at the start, one on either side of its
+    column: every route crosses the solid start between them."""
+    bw, bh = p.box
+    x0 = 1 + (L.W - bw) // 2
+    y0 = 1 + (L.H - bh) // 2
+    sx, sy = x0 + bw // 2, rng.randrange(y0 + 1, y0 + bh - 1)
+    start = (sx, sy)
+    half = L.Params(**{**p.__dict__, "length": p.length // 2})
+    grid = {}
+    for side in (-1, 1):
+        # Each loop also takes the start's column on one side of it, so it
+        # can leave and come home by different cells; the cells where the
+        # two would touch are left out.
+        def mine(x, y):
+            if x == sx:
+                return (y - sy) * side > 0
+            return (x - sx) * side > 0 and not (x == sx + side and (y - sy) * side < 0)
+        region = {(x, y) for x in range(x0, x0 + bw) for y in range(y0, y0 + bh) if mine(x, y)}
+        region.add(start)
+        res = L.walk(rng, half, region, start)
+        if not res:
+            return None
+        route, counts, tele = res
+        grid.update(L.layout(route, counts, tele, start, rng, half))
+    return grid
 
 
 def gate_figures(build, levels, slot, text):
@@ -67,6 +95,8 @@ def main():
     ap.add_argument("--want", type=int, default=3)
     ap.add_argument("--walker", type=float, nargs=2, default=(0, 90))
     ap.add_argument("--felt", type=float, nargs=2, default=(0, 1e9))
+    ap.add_argument("--through-start", action="store_true",
+                    help="two loops joined only at the start, so the route stands on it halfway")
     args = ap.parse_args()
     p = L.parse_params(args.params)
     os.makedirs(args.out, exist_ok=True)
@@ -80,7 +110,7 @@ def main():
             if i and i % 250 == 0:
                 print(f"{i} tries, {found} found; turned down: {refused}", file=sys.stderr, flush=True)
             rng = random.Random(args.seed * 100000 + i)
-            grid = L.propose(rng, p)
+            grid = propose_through_start(rng, p) if args.through_start else L.propose(rng, p)
             if not grid:
                 continue
             if p.mintiles and sum(1 for g in grid.values() if g in "oO") < p.mintiles:
@@ -105,7 +135,8 @@ def main():
                 continue
             figures = (f"decisions {decisions}, hidden {hidden} %, walker {walker} %, nodes {nodes}, "
                        f"felt {felt:.1f}, typed {m.group(7)}, mirror {m.group(8)} %")
-            note = f"; proposed by search.py {args.params} --seed {args.seed}, try {i}"
+            mode = " --through-start" if args.through_start else ""
+            note = f"; proposed by search.py {args.params}{mode} --seed {args.seed}, try {i}"
             lines = text.splitlines()
             path = os.path.join(args.out, f"{args.seed}_{i}.txt")
             with open(path, "w") as f:

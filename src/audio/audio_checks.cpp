@@ -68,32 +68,48 @@ bool wav_entry_fits(const uint8_t* bytes, size_t size)
     return false;
 }
 
+namespace {
+
+// Signatures the player's other loaders look for at the start (or at
+// their own header offsets); a module must not be mistaken for them.
+struct ForeignSignature {
+    size_t at;
+    const char* text;
+};
+const ForeignSignature FOREIGN[] = {
+    {0, "Extended Module"}, {0, "IMPM"}, {0, "MThd"}, {0, "RIFF"}, {0, "MMD"}, {0, "MTM"},
+    {0, "DDMF"}, {0, "AMF"}, {0, "DMDL"}, {0, "DBM0"}, {0, "if"}, {0, "JN"}, {0, "FAR"},
+    {0, "Extreme"}, {0, "AMShdr"}, {0, "OKTA"}, {0, "PSM"}, {0, "MT20"}, {0, "MAS_UTrack"},
+    {0, "DSM"}, {0, "PP20"}, {0, "XPK"}, {0, "MMCMP"}, {0, "\x1f\x8b"}, {0, "PK"},
+    {0, "\xc1\x83\x2a\x9e"}, {0, "ziRCON"}, {0, "\x1a\x45"}, {0, "MO3"}, {0, "GF1PATCH"},
+    {0, "ABC"}, {0, "X:"}, {20, "!Scream!"}, {20, "BMOD2STM"}, {44, "SCRM"}, {44, "PTMF"},
+};
+
+} // namespace
+
+bool module_title_fits(const uint8_t* title)
+{
+    for (const ForeignSignature& f : FOREIGN)
+        if (f.at == 0 && memcmp(title, f.text, strlen(f.text)) == 0)
+            return false;
+    // The title is plain text or padding.
+    for (size_t i = 0; i < MODULE_TITLE_SIZE; i++)
+        if (title[i] != 0 && (title[i] < 32 || title[i] > 126))
+            return false;
+    return true;
+}
+
 bool module_entry_fits(const uint8_t* bytes, size_t size)
 {
-    constexpr size_t SAMPLE_HEADERS = 20, SAMPLE_HEADER = 30, SAMPLES = 31;
+    constexpr size_t SAMPLE_HEADERS = MODULE_TITLE_SIZE, SAMPLE_HEADER = 30, SAMPLES = 31;
     constexpr size_t SONG_LENGTH = 950, ORDERS = 952, TAG = 1080, PATTERNS = 1084;
     if (!bytes || size < PATTERNS)
         return false;
-    // Signatures the player's other loaders look for at the start (or at
-    // their own header offsets); a module must not be mistaken for them.
-    static const struct {
-        size_t at;
-        const char* text;
-    } foreign[] = {
-        {0, "Extended Module"}, {0, "IMPM"}, {0, "MThd"}, {0, "RIFF"}, {0, "MMD"}, {0, "MTM"},
-        {0, "DDMF"}, {0, "AMF"}, {0, "DMDL"}, {0, "DBM0"}, {0, "if"}, {0, "JN"}, {0, "FAR"},
-        {0, "Extreme"}, {0, "AMShdr"}, {0, "OKTA"}, {0, "PSM"}, {0, "MT20"}, {0, "MAS_UTrack"},
-        {0, "DSM"}, {0, "PP20"}, {0, "XPK"}, {0, "MMCMP"}, {0, "\x1f\x8b"}, {0, "PK"},
-        {0, "\xc1\x83\x2a\x9e"}, {0, "ziRCON"}, {0, "\x1a\x45"}, {0, "MO3"}, {0, "GF1PATCH"},
-        {0, "ABC"}, {0, "X:"}, {20, "!Scream!"}, {20, "BMOD2STM"}, {44, "SCRM"}, {44, "PTMF"},
-    };
-    for (const auto& f : foreign)
-        if (memcmp(bytes + f.at, f.text, strlen(f.text)) == 0)
+    for (const ForeignSignature& f : FOREIGN)
+        if (f.at != 0 && memcmp(bytes + f.at, f.text, strlen(f.text)) == 0)
             return false;
-    // The title is plain text or padding.
-    for (size_t i = 0; i < SAMPLE_HEADERS; i++)
-        if (bytes[i] != 0 && (bytes[i] < 32 || bytes[i] > 126))
-            return false;
+    if (!module_title_fits(bytes))
+        return false;
     int channels = 0;
     const uint8_t* tag = bytes + TAG;
     if (!memcmp(tag, "M.K.", 4) || !memcmp(tag, "M!K!", 4) || !memcmp(tag, "FLT4", 4) || !memcmp(tag, "4CHN", 4))

@@ -23,3 +23,9 @@ bool wav_entry_fits(const uint8_t* bytes, size_t size);
 // and every sample's data inside the entry; its opening bytes must not look
 // like any other format the module player would try first.
 bool module_entry_fits(const uint8_t* bytes, size_t size);
+
+// The title field that opens a module: plain text or padding, and not
+// opening like another format. The music generator checks its titles with
+// this, so it never writes a module the game refuses.
+constexpr size_t MODULE_TITLE_SIZE = 20;
+bool module_title_fits(const uint8_t* title);

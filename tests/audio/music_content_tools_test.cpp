@@ -178,6 +178,7 @@ TEST(MusicTool, SongTextMistakesNameTheirLine)
         {"bpm 20\n", "line 3: bpm is 32..255"},
         // The game refuses a module whose title holds control bytes.
         {"title vorp\x1e\x01 intro\npattern a\n  1 lead : c4\norder a\n", "line 3: title is plain text"},
+        {"title Extreme heat\npattern a\n  1 lead : c4\norder a\n", "line 3: title is plain text"},
     };
     for (const Case& c : cases) {
         ModSong song;

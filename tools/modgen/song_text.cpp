@@ -1,8 +1,11 @@
 #include "song_text.h"
 
+#include "audio/audio_checks.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -298,10 +301,10 @@ void read_line(SongBuild& b, const std::string& line, const std::vector<std::str
         b.title = line.substr(line.find("title") + 5);
         b.title.erase(0, b.title.find_first_not_of(" \t"));
         b.title.erase(b.title.find_last_not_of(" \t\r") + 1);
-        // The game plays only modules whose title is plain text.
-        for (char c : b.title)
-            if (c < 32 || c > 126)
-                fail(b, "title is plain text (ASCII 32..126)");
+        uint8_t field[MODULE_TITLE_SIZE] = {};
+        memcpy(field, b.title.data(), std::min(b.title.size(), sizeof field));
+        if (!module_title_fits(field))
+            fail(b, "title is plain text (ASCII 32..126) that does not open like another module format");
     } else if (key == "speed" && w.size() == 2) {
         b.speed = atoi(w[1].c_str());
         if (b.speed < 1 || b.speed > 31)

@@ -58,6 +58,18 @@ void audio_startup()
     music_load_track(0);
 }
 
+void audio_shutdown_at_exit()
+{
+    if (!audio_device_open)
+        return;
+    music_stop();
+    Mix_HaltChannel(-1);
+    // Once paused the device no longer calls the mixer (the pause waits for
+    // a callback under way), so nothing of the game's is touched while the
+    // process ends around the audio thread.
+    SDL_PauseAudio(1);
+}
+
 Mix_Chunk* sound_load(const char* path)
 {
     if (!audio_device_open || !path)

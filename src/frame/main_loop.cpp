@@ -86,7 +86,7 @@ MainLoopOps default_main_loop_ops()
     ops.highscore_insert = insert_score;
     ops.highscore_save = highscore_save;
     ops.settings_save = settings_save;
-    ops.audio_shutdown = audio_shutdown;
+    ops.audio_shutdown = audio_shutdown_at_exit;
     ops.archive_close_all = archive_close_all;
     ops.display_shutdown = display_shutdown_at_exit;
     return ops;

@@ -353,8 +353,8 @@ void display_shutdown_at_exit()
     // Quitting the audio subsystem joins its threads, which look up only
     // between sleeps: the device watch every 100 ms, a device still open
     // every buffer (93 ms). Nothing of that is needed when the process ends
-    // next; its end lets go of them. A device still open is silenced so no
-    // sound runs on into that end.
+    // next; its end lets go of them. The device, still open, was silenced
+    // by audio_shutdown_at_exit.
     if (SDL_WasInit(SDL_INIT_AUDIO))
         SDL_PauseAudio(1);
 }

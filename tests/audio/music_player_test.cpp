@@ -142,6 +142,31 @@ TEST_F(MusicPlayer, StopUnhooksAndIsHarmlessWhenSilent)
     EXPECT_EQ(music_is_playing(), 0);
 }
 
+// Leaving the game: the device falls silent at once and calls the mixer no
+// more, without waiting for the audio thread; a later start-up still opens
+// it afresh.
+TEST_F(MusicPlayer, ShutdownAtExitSilencesWithoutClosing)
+{
+    SDL_PauseAudio(0);
+    music_start(GAME1, -1);
+    std::vector<Uint8> silence(4096);
+    Mix_Chunk* effect = Mix_QuickLoad_RAW(silence.data(), (Uint32)silence.size());
+    Mix_PlayChannel(-1, effect, -1);
+    audio_shutdown_at_exit();
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PAUSED);
+    EXPECT_EQ(music_is_playing(), 0);
+    EXPECT_EQ(Mix_GetMusicHookData(), nullptr);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(audio_device_open, 1) << "left for the process end to close";
+    audio_shutdown_at_exit();
+
+    audio_startup();
+    EXPECT_EQ(audio_device_open, 1);
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
+    SDL_PauseAudio(1);
+    Mix_FreeChunk(effect);
+}
+
 TEST_F(MusicPlayer, MasterVolumeMapping)
 {
     struct Case { int volume; int master; };

@@ -107,9 +107,10 @@ bool read_suffixes(SongBuild& b, const std::string& token, size_t pos, Event& e,
         const char* at = token.c_str() + pos;
         char* end = nullptr;
         if (kind == '*') {
-            length = (int)strtol(at, &end, 10);
-            if (length < 1)
+            long n = strtol(at, &end, 10);
+            if (n < 1 || n > MOD_ROWS)
                 return fail(b, "bad length in '" + token + "'");
+            length = (int)n;
         } else if (kind == 'v' || kind == '!') {
             if (e.effect >= 0)
                 return fail(b, "two effects in '" + token + "'");
@@ -178,6 +179,11 @@ bool add_token(SongBuild& b, const std::string& token, int rows_per_token, int t
     int length;
     if (!read_suffixes(b, token, pos, e, length))
         return false;
+    // Far past a pattern's rows the count is refused at once, before a
+    // long repeat of long notes grows the channel without bound; a modest
+    // overrun is left to the pattern's own check, which names the count.
+    if (b.rows.size() + (size_t)length * (size_t)rows_per_token > (size_t)MOD_ROWS * 16)
+        return fail(b, "a channel runs far past 64 rows at '" + token + "'");
     b.rows.push_back(e);
     b.rows.resize(b.rows.size() + length * rows_per_token - 1);
     return true;
@@ -187,29 +193,33 @@ bool add_token(SongBuild& b, const std::string& token, int rows_per_token, int t
 bool add_item(SongBuild& b, const std::string& item, int& rows_per_token)
 {
     if (item[0] == '/') {
-        rows_per_token = atoi(item.c_str() + 1);
+        long n = strtol(item.c_str() + 1, nullptr, 10);
+        rows_per_token = n >= 1 && n <= MOD_ROWS ? (int)n : 0;
         return rows_per_token >= 1 || fail(b, "bad rows per token '" + item + "'");
     }
     std::string name = item.substr(0, item.find_first_of("+-*"));
     auto it = b.phrases.find(name);
     if (it == b.phrases.end())
         return add_token(b, item, rows_per_token, 0);
-    int transpose = 0, repeat = 1;
+    long transpose = 0, repeat = 1;
     const char* rest = item.c_str() + name.size();
     char* end = nullptr;
     if (*rest == '+' || *rest == '-') {
-        transpose = (int)strtol(rest, &end, 10);
+        transpose = strtol(rest, &end, 10);
         rest = end;
     }
     if (*rest == '*') {
-        repeat = (int)strtol(rest + 1, &end, 10);
+        repeat = strtol(rest + 1, &end, 10);
         rest = end;
     }
-    if (*rest != 0 || repeat < 1)
+    // Eight octaves either way and a pattern's worth of repeats are the
+    // most a channel can use; a phrase of instrument changes alone adds no
+    // rows, so its repeat count must be bounded here.
+    if (*rest != 0 || repeat < 1 || repeat > MOD_ROWS || transpose < -96 || transpose > 96)
         return fail(b, "cannot read '" + item + "'");
     for (int i = 0; i < repeat; i++)
         for (const std::string& token : it->second.tokens)
-            if (!add_token(b, token, it->second.rows_per_token, transpose))
+            if (!add_token(b, token, it->second.rows_per_token, (int)transpose))
                 return false;
     return true;
 }
@@ -326,7 +336,7 @@ void read_line(SongBuild& b, const std::string& line, const std::vector<std::str
         size_t i = 2;
         if (w[i][0] == '/')
             p.rows_per_token = atoi(w[i++].c_str() + 1);
-        if (i >= w.size() || w[i] != ":" || p.rows_per_token < 1)
+        if (i >= w.size() || w[i] != ":" || p.rows_per_token < 1 || p.rows_per_token > MOD_ROWS)
             fail(b, "phrase lines read 'phrase NAME [/N] : TOKENS'");
         else if (b.phrases.count(w[1]))
             fail(b, "phrase '" + w[1] + "' defined twice");

@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-#include "game/level_text.h"
+#include "level_file.h"
 #include "solver.h"
 
 int main(int argc, char** argv)
@@ -35,24 +33,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: vorp-solve LEVEL.vrl|LEVEL.txt [--time-limit SECONDS] [--clock sim|worst] [--no-prune]\n");
         return 2;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fprintf(stderr, "%s: cannot read\n", path);
+    std::vector<uint8_t> bytes;
+    if (!read_level_file(path, bytes))
         return 2;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Level sources in text form are accepted too, which shortens the
-    // design loop.
-    size_t length = strlen(path);
-    if (length > 4 && !strcmp(path + length - 4, ".txt")) {
-        LevelText level;
-        std::string error;
-        if (!level_from_text(std::string(bytes.begin(), bytes.end()), level, error)) {
-            fprintf(stderr, "%s: %s\n", path, error.c_str());
-            return 2;
-        }
-        bytes = level.vrl;
-    }
 
     SolveResult r = solve_level(bytes.data(), (int)bytes.size(), options);
     switch (r.status) {

@@ -6,10 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
-#include "game/level_text.h"
+#include "level_file.h"
 #include "measures.h"
 
 int main(int argc, char** argv)
@@ -34,22 +32,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: vorp-measure LEVEL.txt|LEVEL.vrl [--plays N] [--orders N]\n");
         return 2;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fprintf(stderr, "%s: cannot read\n", path);
+    std::vector<uint8_t> bytes;
+    if (!read_level_file(path, bytes))
         return 2;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t length = strlen(path);
-    if (length > 4 && !strcmp(path + length - 4, ".txt")) {
-        LevelText level;
-        std::string error;
-        if (!level_from_text(std::string(bytes.begin(), bytes.end()), level, error)) {
-            fprintf(stderr, "%s: %s\n", path, error.c_str());
-            return 2;
-        }
-        bytes = level.vrl;
-    }
     LevelMeasures m = measure_level(bytes, options);
     if (m.route.status == SOLVE_BAD_LEVEL) {
         fprintf(stderr, "%s: %s\n", path, m.route.message.c_str());

@@ -180,6 +180,7 @@ TEST(MusicTool, SongTextMistakesNameTheirLine)
         {"pattern a\n  1 lead : /2 c4*1928149219\norder a\n", "line 4: bad length"},
         {"pattern a\n  1 lead : /64 c4*64\norder a\n", "line 4: a channel runs far past 64 rows"},
         {"phrase p : @lead\npattern a\n  1 lead : p*2000000000 c4\norder a\n", "line 5: cannot read 'p*2000000000'"},
+        {"pattern a\n  1 lead : c4\norder a*501790179\n", "line 5: bad repeat in 'a*501790179'"},
         // The game refuses a module whose title holds control bytes.
         {"title vorp\x1e\x01 intro\npattern a\n  1 lead : c4\norder a\n", "line 3: title is plain text"},
         {"title Extreme heat\npattern a\n  1 lead : c4\norder a\n", "line 3: title is plain text"},

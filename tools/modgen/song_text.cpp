@@ -361,10 +361,14 @@ void read_line(SongBuild& b, const std::string& line, const std::vector<std::str
     } else if (key == "order") {
         for (size_t i = 1; i < w.size(); i++) {
             size_t star = w[i].find('*');
-            int repeat = star == std::string::npos ? 1 : atoi(w[i].c_str() + star + 1);
-            if (repeat < 1)
+            long repeat = star == std::string::npos ? 1 : strtol(w[i].c_str() + star + 1, nullptr, 10);
+            // Past the module's order list the song is refused anyway; a
+            // huge repeat must not fill memory on the way there.
+            if (repeat < 1 || repeat > MOD_MAX_ORDERS) {
                 fail(b, "bad repeat in '" + w[i] + "'");
-            for (int r = 0; r < repeat; r++)
+                break;
+            }
+            for (long r = 0; r < repeat && b.order_names.size() <= (size_t)MOD_MAX_ORDERS; r++)
                 b.order_names.push_back(w[i].substr(0, star));
         }
     } else {

@@ -11,11 +11,10 @@ solid ground, each walked on its own.
 
   comb_rooms.py OUT_DIR SEED COUNT [TEETH]
 
-Proposal 20 of seed 3 with TEETH 12 meets every per-level rule in slot
-normal/044 (37 decisions, none hidden, walker 67 %), but its felt
-difficulty (about 67) is a tenth of the finale after it, so it is not
-in the set: a group rising by at most twice per level from there ends
-near 1,000, not at today's 2,244.
+Normal 44 "Switchbacks", the finales' opener, is proposal 9 of seed 11
+(TEETH 14): 40 decisions, 3 % hidden, a careful walker wins 33 %. Combs
+reach a felt difficulty near 80 at most while a walker still wins a
+third of plays, which is why the finales start there.
 """
 import os
 import random

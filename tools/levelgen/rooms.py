@@ -11,16 +11,17 @@ the second edition of the set the right room was the left one mirrored;
 
   rooms.py LEFT_PARAMS MIDDLE_PARAMS SEED COUNT OUT_DIR MIN_TILES MAX_TILES
 
-Parameters as in levelgen.py's plan. Normal levels 44-48 came from
-  44 The Locks:     seed 7, proposal 57: left "length=52 doubles=0.3 solids=0.08 rails=0.35
-                    arrows=0.3 compact=0.8", middle "length=60 doubles=0.3 solids=0.05
-                    rails=0.35 arrows=0.3 teleport=1 compact=0.8"
-  45 Cloisters:     seed 4, proposal 219 )
-  46 Three Rooms:   seed 4, proposal 138 )  left  "length=58 doubles=0.35 solids=0.05 rails=0.3
-  47 Looking Glass: seed 4, proposal 407 )         arrows=0.25 compact=0.8"
-                                            middle "length=62 doubles=0.3 solids=0.05 rails=0.3
-                                                    arrows=0.25 teleport=1 compact=0.8"
-  48 Vorp:          seed 1, proposal 6: left length=55, doubles=0.3, middle length=60, rest alike
+Parameters as in levelgen.py's plan. The finales rise from an opener a
+careful walker wins (normal 44, from comb_rooms.py) to the hardest; each
+is at most twice as hard as the one before (felt difficulty, the
+geometric mean of median nodes and decisions). Normal levels 45-48 came from
+  45 Antechamber:   seed 21, proposal 426 )  left   "length=34 doubles=0.3 solids=0.05
+  46 Galleries:     seed 21, proposal 503 )          rails=0.3 arrows=0.25 compact=0.8",
+  47 The Long Hall: seed 21, proposal 183 )  middle the same with length=40 teleport=1,
+                                             50-75 tiles
+  48 Cloisters:     seed 4, proposal 219, left "length=58 doubles=0.35 solids=0.05
+                    rails=0.3 arrows=0.25 compact=0.8", middle "length=62 doubles=0.3
+                    solids=0.05 rails=0.3 arrows=0.25 teleport=1 compact=0.8"
 and were named by hand.
 """
 import os

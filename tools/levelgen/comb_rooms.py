@@ -11,7 +11,7 @@ solid ground, each walked on its own.
 
   comb_rooms.py OUT_DIR SEED COUNT [TEETH]
 
-Normal 44 "Switchbacks", the finales' opener, is proposal 9 of seed 11
+Normal 44 "Hairpins", the finales' opener, is proposal 9 of seed 11
 (TEETH 14): 40 decisions, 3 % hidden, a careful walker wins 33 %. Combs
 reach a felt difficulty near 80 at most while a walker still wins a
 third of plays, which is why the finales start there.

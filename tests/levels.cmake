@@ -3,10 +3,9 @@
 # level is named; plus a check that both sets are complete, and the level
 # rules (vorp-levelgate): per level, and per set for how the groups rise.
 #
-# Rules named here fail the gate; the others are printed as notes until
-# every level meets them (left: "start", until the finales open with an
-# easy level). See docs/levels.md for the figures.
-set(VORP_LEVEL_RULES "decisions,walker,waiting,spare,teleport,overlap,mirror,symmetric,hidden,typed,end,order,combination")
+# Rules named here fail the gate; a rule left out would only be printed
+# as a note. See docs/levels.md for the figures.
+set(VORP_LEVEL_RULES "decisions,walker,waiting,spare,teleport,overlap,mirror,symmetric,hidden,typed,start,end,order,combination")
 if(TARGET test_levels)
   target_link_libraries(test_levels PRIVATE vorp_solver)
   add_dependencies(test_levels vorp-solve vorp-sim vorp-levelgate)

@@ -30,6 +30,22 @@ constexpr int AUDIO_CHANNELS = 2;
 constexpr int AUDIO_CHUNK_FRAMES = 2048;
 constexpr int EFFECT_CHANNELS = 8;
 
+// The music and the effects, stopped and freed; the device stays as it is.
+static void release_sounds()
+{
+    music_stop();
+    for (int track = 0; track < MUSIC_TRACKS; track++) {
+        free(music_data[track]);
+        music_data[track] = nullptr;
+        music_data_size[track] = 0;
+    }
+    for (int effect = 0; effect < SFX_COUNT; effect++) {
+        if (sfx_chunks[effect])
+            Mix_FreeChunk(sfx_chunks[effect]);
+        sfx_chunks[effect] = nullptr;
+    }
+}
+
 void audio_startup()
 {
     // A second start-up (the display restarting) must not stack a second
@@ -66,8 +82,9 @@ void audio_shutdown_at_exit()
     Mix_HaltChannel(-1);
     // Once paused the device no longer calls the mixer (the pause waits for
     // a callback under way), so nothing of the game's is touched while the
-    // process ends around the audio thread.
+    // process ends around the audio thread, and the sounds can go.
     SDL_PauseAudio(1);
+    release_sounds();
 }
 
 Mix_Chunk* sound_load(const char* path)
@@ -100,17 +117,7 @@ void audio_shutdown()
 {
     if (!audio_device_open)
         return;
-    music_stop();
-    for (int track = 0; track < MUSIC_TRACKS; track++) {
-        free(music_data[track]);
-        music_data[track] = nullptr;
-        music_data_size[track] = 0;
-    }
-    for (int effect = 0; effect < SFX_COUNT; effect++) {
-        if (sfx_chunks[effect])
-            Mix_FreeChunk(sfx_chunks[effect]);
-        sfx_chunks[effect] = nullptr;
-    }
+    release_sounds();
     Mix_CloseAudio();
     audio_device_open = 0;
 }

@@ -158,6 +158,7 @@ TEST_F(MusicPlayer, ShutdownAtExitSilencesWithoutClosing)
     EXPECT_EQ(Mix_GetMusicHookData(), nullptr);
     EXPECT_EQ(Mix_Playing(-1), 0);
     EXPECT_EQ(audio_device_open, 1) << "left for the process end to close";
+    EXPECT_EQ(music_data[GAME1], nullptr) << "the sounds are freed all the same";
     audio_shutdown_at_exit();
 
     audio_startup();

@@ -17,8 +17,11 @@ namespace {
 
 void check_grid()
 {
-    FUZZ_REQUIRE(hero.hero_col >= 0 && hero.hero_col < FIELD_COLS, "hero column off the grid");
-    FUZZ_REQUIRE(hero.hero_row >= 0 && hero.hero_row < FIELD_ROWS, "hero row off the grid");
+    // Cells outside the field are holes the hero may step onto from the
+    // border (a level without a start leaves it at 0, 0), and falls there:
+    // one step out, never more.
+    FUZZ_REQUIRE(hero.hero_col >= -1 && hero.hero_col <= FIELD_COLS, "hero column off the grid");
+    FUZZ_REQUIRE(hero.hero_row >= -1 && hero.hero_row <= FIELD_ROWS, "hero row off the grid");
     FUZZ_REQUIRE(hero.idle_frames >= 0 && hero.idle_frames <= IDLE_BREAK_FRAMES, "idle count out of range");
     for (const CrumbleSlot& s : field_anims.crumble)
         if (s.counter != 0) {

@@ -74,7 +74,7 @@ void bm_filter(benchmark::State& state, int index, int isa)
 // past that limit, so that every one of them is shown as in the game; the
 // waits are not timed.
 constexpr auto FRAME_PACE = std::chrono::milliseconds(17);
-constexpr int PACED_FRAMES = 8;
+constexpr int PACED_FRAMES = 16;
 
 enum class Change {
     HERO,     // the hero a pixel further each frame, as when he walks
@@ -92,7 +92,13 @@ void bm_play_frame(benchmark::State& state, int filter, Change change)
     load_level(1, 0);
     place_hero();
     const int start_x = hero.hero_x;
-    auto next = std::chrono::steady_clock::now();
+    // The first frame after the display starts touches every page of the
+    // freshly allocated screen, window and texture: a cost of the start, paid
+    // once in the game, that would otherwise land on one of the few timed
+    // frames.
+    draw_play_frame_for_bench();
+    present_frame(screen);
+    auto next = std::chrono::steady_clock::now() + FRAME_PACE;
     int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();

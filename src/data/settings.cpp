@@ -60,7 +60,10 @@ int read_int(const unsigned char* text)
 
 bool key_at(const unsigned char* buf, int size, int pos, const char* key, int key_len)
 {
-    return pos >= 0 && pos + key_len <= size && memcmp(buf + pos, key, key_len) == 0;
+    // Every byte of the file is a possible key start; looking at the first
+    // byte before the whole key keeps the scan cheap.
+    return pos >= 0 && pos + key_len <= size && buf[pos] == (unsigned char)key[0]
+           && memcmp(buf + pos, key, key_len) == 0;
 }
 
 int limit(int v, int lo, int hi)
@@ -88,6 +91,8 @@ void read_binding(const unsigned char* buf, int size, const BindingKey& b)
     int key = -1;
     int joy = -1;
     for (int p = 0; p <= size - len - 2 && !(key >= 0 && joy >= 0); p++) {
+        if (buf[p] != 'k' && buf[p] != 'j')
+            continue;
         if (memcmp(buf + p, key_text, len) == 0) {
             unsigned char next = buf[p + len];
             key = next >= 'a' && next <= 'z' ? next : read_int(buf + p + len);
@@ -106,6 +111,11 @@ void read_binding(const unsigned char* buf, int size, const BindingKey& b)
 // Applies the one key, if any, that starts at `p`.
 void read_other_key(const unsigned char* buf, int size, int p)
 {
+    // Each key starts with one of these letters, and most bytes of a file
+    // start no key at all.
+    unsigned char first = buf[p];
+    if (first != 'm' && first != 's' && first != 'g' && first != 'l')
+        return;
     struct Limited {
         const char* key;
         int* value;
@@ -213,7 +223,7 @@ void settings_load_display()
         return;
     const char* key = "gfxmode=";
     for (int p = 0; p + 8 <= size; p++) {
-        if (memcmp(buf + p, key, 8) != 0)
+        if (buf[p] != 'g' || memcmp(buf + p, key, 8) != 0)
             continue;
         int v = read_int(buf + p + 8);
         int filter = v >> 2;

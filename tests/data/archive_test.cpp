@@ -178,7 +178,7 @@ TEST_F(ArchiveTest, MalformedIndexesReadAsMissingEntries)
         {"offset before the data area", [](std::vector<uint8_t>& b) { poke32(b, 12 + 48, 0xFFFFFF00); }},
         {"offset beyond the 32-bit range", [](std::vector<uint8_t>& b) { poke32(b, 12 + 48, 0x7FFFFFF0); }},
         {"corrupt stream", [](std::vector<uint8_t>& b) { b[b.size() - 3] ^= 0xFF; }},
-        {"truncated file", [](std::vector<uint8_t>& b) { b.resize(b.size() - 4); }},
+        {"truncated file", [](std::vector<uint8_t>& b) { b.erase(b.end() - 4, b.end()); }},
     };
     for (const Case& c : cases) {
         write({{"e", bytes_of("hello hello hello")}});

@@ -9,7 +9,7 @@
 # tree (build-clang++), leaving the default build alone.
 ifeq ($(origin CXX),command line)
 BUILD ?= build-$(notdir $(CXX))
-COMPILERS = -DCMAKE_CXX_COMPILER=$(CXX) -DCMAKE_C_COMPILER=$(subst clang++,clang,$(subst g++,gcc,$(CXX)))
+COMPILERS = -DCMAKE_CXX_COMPILER=$(CXX) -DCMAKE_C_COMPILER=$(subst g++,gcc,$(subst clang++,clang,$(CXX)))
 endif
 BUILD ?= build
 PREFIX ?= /usr/local

@@ -91,6 +91,8 @@ void read_binding(const unsigned char* buf, int size, const BindingKey& b)
     int key = -1;
     int joy = -1;
     for (int p = 0; p <= size - len - 2 && !(key >= 0 && joy >= 0); p++) {
+        // Twenty keys are looked for at every byte; the first letter
+        // settles most bytes without a call.
         if (buf[p] != 'k' && buf[p] != 'j')
             continue;
         if (memcmp(buf + p, key_text, len) == 0) {
@@ -111,8 +113,9 @@ void read_binding(const unsigned char* buf, int size, const BindingKey& b)
 // Applies the one key, if any, that starts at `p`.
 void read_other_key(const unsigned char* buf, int size, int p)
 {
-    // Each key starts with one of these letters, and most bytes of a file
-    // start no key at all.
+    // Each key below starts with one of these letters, and most bytes of a
+    // file start no key at all. A key with another first letter would never
+    // be read; the save-then-load test would show it.
     unsigned char first = buf[p];
     if (first != 'm' && first != 's' && first != 'g' && first != 'l')
         return;
@@ -223,7 +226,7 @@ void settings_load_display()
         return;
     const char* key = "gfxmode=";
     for (int p = 0; p + 8 <= size; p++) {
-        if (buf[p] != 'g' || memcmp(buf + p, key, 8) != 0)
+        if (!key_at(buf, size, p, key, 8))
             continue;
         int v = read_int(buf + p + 8);
         int filter = v >> 2;

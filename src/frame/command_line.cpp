@@ -2,25 +2,69 @@
 
 #include <cstring>
 
+namespace {
+
+// Every option but "-debug", which counts only as the first argument. A
+// switch sets its flag; an option with a value takes the next argument,
+// whatever it looks like, and sets its `missing` flag when there is none.
+struct KnownOption {
+    const char* name;
+    bool CommandLine::*flag;
+    const char* CommandLine::*value;
+    bool CommandLine::*missing;
+};
+
+const KnownOption OPTIONS[] = {
+    {"--help", &CommandLine::help, nullptr, nullptr},
+    {"-h", &CommandLine::help, nullptr, nullptr},
+    {"--version", &CommandLine::version, nullptr, nullptr},
+    {"--levels", nullptr, &CommandLine::levels, &CommandLine::levels_missing},
+};
+
+const KnownOption* find_option(const char* arg)
+{
+    for (const KnownOption& option : OPTIONS)
+        if (strcmp(arg, option.name) == 0)
+            return &option;
+    return nullptr;
+}
+
+} // namespace
+
 CommandLine parse_command_line(int argc, char** argv)
 {
     CommandLine line;
     // Only the first argument can switch the level select on, so that
     // "vorp -x -debug" keeps behaving as it always has.
     line.debug = argc > 1 && strcmp(argv[1], "-debug") == 0;
-    for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0)
-            line.help = true;
-        else if (strcmp(argv[i], "--version") == 0)
-            line.version = true;
-        else if (strcmp(argv[i], "--levels") == 0 && !line.levels) {
-            if (i + 1 < argc)
-                line.levels = argv[++i];
-            else
-                line.levels_missing = true;
+    for (int i = line.debug ? 2 : 1; i < argc; i++) {
+        const KnownOption* option = find_option(argv[i]);
+        if (!option) {
+            line.ignored.push_back(argv[i]);
+        } else if (option->flag) {
+            line.*option->flag = true;
+        } else if (i + 1 >= argc) {
+            line.*option->missing = true;
+        } else {
+            // The first one counts; a repeat's value is passed over.
+            const char* value = argv[++i];
+            if (!(line.*option->value))
+                line.*option->value = value;
         }
     }
     return line;
+}
+
+void print_ignored_arguments(const CommandLine& line, FILE* out)
+{
+    for (const char* arg : line.ignored) {
+        if (strcmp(arg, "-debug") == 0)
+            fprintf(out, "vorp: ignoring '-debug': it counts only as the first argument\n");
+        else if (arg[0] == '-' && arg[1])
+            fprintf(out, "vorp: ignoring unknown option '%s' (see vorp --help)\n", arg);
+        else
+            fprintf(out, "vorp: ignoring argument '%s' (see vorp --help)\n", arg);
+    }
 }
 
 void print_usage(FILE* out)

@@ -1,7 +1,8 @@
-// The game's command line. One function reads it all, so a new option is
-// one more field and one more branch.
+// The game's command line. One table in command_line.cpp names every
+// option, so a new option is one more row there and one more field here.
 #pragma once
 #include <cstdio>
+#include <vector>
 
 constexpr const char* VORP_VERSION = "1.01";
 
@@ -11,10 +12,16 @@ struct CommandLine {
     bool version = false;   // "--version" anywhere
     const char* levels = nullptr;   // "--levels DIR|PACK.zda": a custom level pack
     bool levels_missing = false;    // "--levels" as the last argument
+    // Arguments no option claims, in order. The game ignores them, as it
+    // always has, but names them so that a typo does not pass unseen.
+    std::vector<const char*> ignored;
 };
 
-// Anything not recognised is ignored, as it always was.
 CommandLine parse_command_line(int argc, char** argv);
+
+// One line on `out` for each ignored argument:
+// "vorp: ignoring unknown option '--level' (see vorp --help)".
+void print_ignored_arguments(const CommandLine& line, FILE* out);
 
 // The --help text: options, files, keys, environment.
 void print_usage(FILE* out);

@@ -59,6 +59,8 @@ int open_levels_option(const CommandLine& line)
         fprintf(stderr, "vorp: %s\n", error.c_str());
         return 1;
     }
+    for (const std::string& routeless : level_pack_routeless_levels())
+        fprintf(stderr, "vorp: %s; it is played anyway\n", routeless.c_str());
     settings_set_pack(level_pack_name().c_str());
     game.last_level = level_pack_count();
     return 0;

@@ -18,6 +18,8 @@ namespace {
 bool active = false;
 std::string pack_name;
 std::vector<std::vector<uint8_t>> pack_levels;
+std::vector<std::string> pack_sources;   // the file or entry of each level, for messages
+LevelRouteCheck route_check = nullptr;
 
 // 1..999 for a name that is a number of three digits and `suffix`, else 0.
 int level_number(const std::string& name, const std::string& prefix, const std::string& suffix)
@@ -59,7 +61,8 @@ bool check_numbering(const std::string& where, const std::map<int, std::string>&
     return true;
 }
 
-bool open_folder(const fs::path& dir, std::vector<std::vector<uint8_t>>& levels, std::string& error)
+bool open_folder(const fs::path& dir, std::vector<std::vector<uint8_t>>& levels, std::vector<std::string>& sources,
+                 std::string& error)
 {
     std::map<int, std::string> found;
     std::error_code ec;
@@ -92,11 +95,13 @@ bool open_folder(const fs::path& dir, std::vector<std::vector<uint8_t>>& levels,
             return false;
         }
         levels.push_back(level.vrl);
+        sources.push_back(file);
     }
     return true;
 }
 
-bool open_archive(const fs::path& path, std::vector<std::vector<uint8_t>>& levels, std::string& error)
+bool open_archive(const fs::path& path, std::vector<std::vector<uint8_t>>& levels, std::vector<std::string>& sources,
+                  std::string& error)
 {
     std::vector<ArchiveFileEntry> entries;
     std::string why;
@@ -130,6 +135,7 @@ bool open_archive(const fs::path& path, std::vector<std::vector<uint8_t>>& level
             return false;
         }
         levels.push_back(std::vector<uint8_t>(e->data.begin(), e->data.begin() + LEVEL_FILE_SIZE));
+        sources.push_back(where);
     }
     return true;
 }
@@ -142,11 +148,12 @@ bool level_pack_open(const std::string& path, std::string& error)
     fs::path p = path;
     std::error_code ec;
     std::vector<std::vector<uint8_t>> levels;
+    std::vector<std::string> sources;
     bool ok;
     if (fs::is_directory(p, ec)) {
-        ok = open_folder(p, levels, error);
+        ok = open_folder(p, levels, sources, error);
     } else if (fs::exists(p, ec)) {
-        ok = open_archive(p, levels, error);
+        ok = open_archive(p, levels, sources, error);
     } else {
         error = path + ": no such folder or pack";
         ok = false;
@@ -159,6 +166,7 @@ bool level_pack_open(const std::string& path, std::string& error)
     if (pack_name.empty() || pack_name == "." || pack_name == "..")
         pack_name = "pack";
     pack_levels = std::move(levels);
+    pack_sources = std::move(sources);
     active = true;
     return true;
 }
@@ -168,6 +176,7 @@ void level_pack_close()
     active = false;
     pack_name.clear();
     pack_levels.clear();
+    pack_sources.clear();
 }
 
 bool level_pack_active()
@@ -190,4 +199,22 @@ const std::vector<uint8_t>* level_pack_level(int level)
     if (!active || level < 1 || level > (int)pack_levels.size())
         return nullptr;
     return &pack_levels[(size_t)level - 1];
+}
+
+void level_pack_set_route_check(LevelRouteCheck check)
+{
+    route_check = check;
+}
+
+std::vector<std::string> level_pack_routeless_levels()
+{
+    std::vector<std::string> lines;
+    if (!active || !route_check)
+        return lines;
+    for (size_t i = 0; i < pack_levels.size(); i++) {
+        std::string why = route_check(pack_levels[i]);
+        if (!why.empty())
+            lines.push_back(pack_sources[i] + ": level " + std::to_string(i + 1) + " has no route (" + why + ")");
+    }
+    return lines;
 }

@@ -22,3 +22,15 @@ int level_pack_count();
 const std::string& level_pack_name();
 // The level-file bytes of level `level` (1-based), or null outside the pack.
 const std::vector<uint8_t>* level_pack_level(int level);
+
+// Why a level has no route, or "" when it has one or none was proven
+// missing within a short look. The solver is not part of the game's own
+// floors; the entry point that links it installs it here.
+using LevelRouteCheck = std::string (*)(const std::vector<uint8_t>& level);
+void level_pack_set_route_check(LevelRouteCheck check);
+
+// One line for each level of the open pack that has no route, naming its
+// file and the reason; empty without a route check. A level with no route
+// is still valid and still played: the player may know better, and the
+// maker may want to try it.
+std::vector<std::string> level_pack_routeless_levels();

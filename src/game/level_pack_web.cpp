@@ -32,3 +32,10 @@ const std::vector<uint8_t>* level_pack_level(int)
 {
     return nullptr;
 }
+
+void level_pack_set_route_check(LevelRouteCheck) {}
+
+std::vector<std::string> level_pack_routeless_levels()
+{
+    return {};
+}

@@ -124,20 +124,22 @@ TEST_F(UserFileScratch, PrivateDirectoryIsCreatedWithItsParentsAndMode0700)
     EXPECT_FALSE(make_private_directory(""));
 }
 
-TEST(DataSearch, PlacesAreWorkingDirectoryThenEnvironmentThenBesideTheExecutable)
+TEST(DataSearch, PlacesAreWorkingDirectoryThenEnvironmentThenBesideTheExecutableThenInstalled)
 {
     auto places = data_search_places("/srv/vorp-data", "/opt/games-root/games/vorp");
-    ASSERT_EQ(places.size(), 3u);
+    ASSERT_EQ(places.size(), 4u);
     EXPECT_EQ(places[0].source, DataSource::WORKING_DIRECTORY);
     EXPECT_EQ(places[0].directory, "./data");
     EXPECT_EQ(places[1].source, DataSource::ENVIRONMENT);
     EXPECT_EQ(places[1].directory, "/srv/vorp-data");
-    EXPECT_EQ(places[2].source, DataSource::INSTALLED);
-    EXPECT_EQ(places[2].directory, "/opt/games-root/share/games/vorp/data");
+    EXPECT_EQ(places[2].source, DataSource::BESIDE_EXECUTABLE);
+    EXPECT_EQ(places[2].directory, "/opt/games-root/games/data");
+    EXPECT_EQ(places[3].source, DataSource::INSTALLED);
+    EXPECT_EQ(places[3].directory, "/opt/games-root/share/games/vorp/data");
 
     // An unset or empty variable and an unknown executable add no place.
-    EXPECT_EQ(data_search_places(nullptr, "/usr/games/vorp").size(), 2u);
-    EXPECT_EQ(data_search_places("", "/usr/games/vorp").size(), 2u);
+    EXPECT_EQ(data_search_places(nullptr, "/usr/games/vorp").size(), 3u);
+    EXPECT_EQ(data_search_places("", "/usr/games/vorp").size(), 3u);
     EXPECT_EQ(data_search_places(nullptr, "").size(), 1u);
 }
 
@@ -160,9 +162,10 @@ TEST_F(UserFileScratch, FirstPlaceWithAllThreeArchivesWins)
 TEST(DataSearch, NoDataMessageNamesEveryPlaceAndTheWaysOut)
 {
     auto places = data_search_places(nullptr, "/usr/games/vorp");
-    std::string text = no_data_message(places, false);
-    for (const char* part : {"./data", "/usr/share/games/vorp/data", "VORP_DATA_DIR is not set", "make play",
-                             "make install"})
+    std::string text = no_data_message(places, false, "vorp-edit");
+    for (const char* part : {"vorp-edit: the game data", "./data", "/usr/games/data  (beside the executable",
+                             "/usr/share/games/vorp/data", "VORP_DATA_DIR is not set", "make build",
+                             "build/data", "make install"})
         EXPECT_NE(text.find(part), std::string::npos) << part << " missing in:\n" << text;
     std::string with_env = no_data_message(data_search_places("/srv/d", "/usr/games/vorp"), true);
     EXPECT_NE(with_env.find("/srv/d  (VORP_DATA_DIR)"), std::string::npos) << with_env;
@@ -179,9 +182,13 @@ TEST_F(UserFileScratch, LocatingTheDataChoosesWhereThePlayersFilesGo)
     fs::current_path(dir + "/cwd");
     setenv("XDG_DATA_HOME", (dir + "/xdg").c_str(), 1);
 
+    // An executable in a folder of its own, with nothing beside it.
+    std::string lone = dir + "/bin/vorp";
+    fs::create_directories(dir + "/bin");
+
     // Only the environment has the data: an installed-style run.
     setenv("VORP_DATA_DIR", VORP_BUILD_DIR "/data", 1);
-    EXPECT_TRUE(locate_game_files());
+    EXPECT_TRUE(locate_game_files("vorp", lone));
     EXPECT_STREQ(archive_directory(), VORP_BUILD_DIR "/data");
     EXPECT_EQ(user_file_path("vorp.cfg"), dir + "/xdg/vorp/vorp.cfg");
     struct stat st;
@@ -190,20 +197,28 @@ TEST_F(UserFileScratch, LocatingTheDataChoosesWhereThePlayersFilesGo)
 
     // ./data in the working directory wins, and the files stay beside it.
     fs::create_directory_symlink(VORP_BUILD_DIR "/data", dir + "/cwd/data");
-    EXPECT_TRUE(locate_game_files());
+    EXPECT_TRUE(locate_game_files("vorp", lone));
     EXPECT_STREQ(archive_directory(), "./data");
     EXPECT_EQ(user_file_path("vorp.cfg"), "vorp.cfg");
 
-    // Nowhere: a message, no choice made.
+    // Data beside the executable (a build tree run from elsewhere): the
+    // files go beside it too, not into the working directory.
     fs::remove(dir + "/cwd/data");
     setenv("VORP_DATA_DIR", (dir + "/nowhere").c_str(), 1);
+    fs::create_directory_symlink(VORP_BUILD_DIR "/data", dir + "/bin/data");
+    EXPECT_TRUE(locate_game_files("vorp", lone));
+    EXPECT_EQ(archive_directory(), dir + "/bin/data");
+    EXPECT_EQ(user_file_path("vorp.cfg"), dir + "/bin/vorp.cfg");
+
+    // Nowhere: a message, no choice made.
+    fs::remove(dir + "/bin/data");
     testing::internal::CaptureStderr();
-    bool found = locate_game_files();
+    bool found = locate_game_files("vorp", lone);
     std::string err = testing::internal::GetCapturedStderr();
     fs::current_path(old_cwd);
-    // The test binary's own ../share/games/vorp/data does not exist either.
     EXPECT_FALSE(found);
     EXPECT_NE(err.find(dir + "/nowhere  (VORP_DATA_DIR)"), std::string::npos) << err;
+    EXPECT_NE(err.find(dir + "/bin/data  (beside the executable"), std::string::npos) << err;
     EXPECT_TRUE(fs::is_empty(dir + "/cwd"));
 }
 

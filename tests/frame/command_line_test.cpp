@@ -72,6 +72,40 @@ TEST(CommandLine, LevelsTakesTheNextArgument)
     line = parse({"--levels"});
     EXPECT_EQ(line.levels, nullptr);
     EXPECT_TRUE(line.levels_missing);
+
+    line = parse({"--levels", "a", "--levels", "b"});
+    EXPECT_STREQ(line.levels, "a") << "the first one counts";
+    EXPECT_TRUE(line.ignored.empty());
+}
+
+// Whatever no option claims is still ignored, but named, each once and in
+// the words a player can act on.
+TEST(CommandLine, IgnoredArgumentsAreNamed)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"-debug", "--levels", "p", "--help"}, ""},
+        {{"--level", "packs/mine"},
+         "vorp: ignoring unknown option '--level' (see vorp --help)\n"
+         "vorp: ignoring argument 'packs/mine' (see vorp --help)\n"},
+        {{"--bogus-option"}, "vorp: ignoring unknown option '--bogus-option' (see vorp --help)\n"},
+        {{"-x", "-debug"},
+         "vorp: ignoring unknown option '-x' (see vorp --help)\n"
+         "vorp: ignoring '-debug': it counts only as the first argument\n"},
+        {{"-"}, "vorp: ignoring argument '-' (see vorp --help)\n"},
+    };
+    for (const Case& c : cases) {
+        CommandLine line = parse(c.args);
+        char buf[512] = {};
+        FILE* out = fmemopen(buf, sizeof buf - 1, "w");
+        ASSERT_NE(out, nullptr);
+        print_ignored_arguments(line, out);
+        fclose(out);
+        EXPECT_EQ(std::string(buf), c.said) << c.args[0];
+    }
 }
 
 } // namespace

@@ -23,14 +23,18 @@ run_case() {
     done
 }
 
-mkdir -p "$work/empty" "$work/with-data" "$work/home"
+mkdir -p "$work/empty" "$work/with-data" "$work/home" "$work/bin"
 ln -s "$build/data" "$work/with-data/data"
+# The build's own game finds build/data beside itself; a copy elsewhere
+# has nothing beside it.
+cp "$build/vorp" "$work/bin/vorp"
 
 cd "$work/empty"
-run_case "no data anywhere" 1 "not found" "./data" "VORP_DATA_DIR is not set" "make play" "make install" -- \
-    env -u VORP_DATA_DIR HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/vorp"
+run_case "no data anywhere" 1 "not found" "./data" "$work/bin/data  (beside the executable" \
+    "VORP_DATA_DIR is not set" "make build" "make install" -- \
+    env -u VORP_DATA_DIR HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$work/bin/vorp"
 run_case "VORP_DATA_DIR without the data" 1 "$work/nowhere  (VORP_DATA_DIR)" -- \
-    env VORP_DATA_DIR="$work/nowhere" HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/vorp"
+    env VORP_DATA_DIR="$work/nowhere" HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$work/bin/vorp"
 [ -z "$(ls -A "$work/empty")" ] || fail "a failed start wrote $(ls -A "$work/empty")"
 [ -z "$(ls -A "$work/home")" ] || fail "a failed start made $(ls -A "$work/home")"
 

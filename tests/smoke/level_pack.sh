@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game played on a custom pack: it runs, and on SIGINT writes the pack's
-# own highscore and continue files beside vorp.cfg, never vorp.hi. A broken
-# pack stops at once with status 1 and a message naming file and line.
+# own highscore and continue files beside vorp.cfg, never vorp.hi. A level
+# without a route is named at start and played all the same. A broken pack
+# stops at once with status 1 and a message naming file and line.
 set -u
 build_dir=$1
 pack=$2
@@ -12,6 +13,14 @@ for f in vorp.cfg vorp-tiny.hi vorp-tiny.cfg; do
     [ -s "$f" ] || { echo "$f was not written"; ls; cat out.txt; exit 1; }
 done
 [ ! -e vorp.hi ] || { echo "the main table vorp.hi was written by a pack"; exit 1; }
+
+mkdir routeless
+printf '# Fine\nSo\n' > routeless/001.txt
+printf '# Out of reach\nSo.o\n' > routeless/002.txt
+play_then_interrupt --levels routeless
+grep -q "routeless/002.txt: level 2 has no route (.*); it is played anyway" out.txt ||
+    { echo "no word of the level without a route:"; cat out.txt; exit 1; }
+grep -q "001.txt" out.txt && { echo "a level with a route was named:"; cat out.txt; exit 1; }
 
 mkdir broken
 printf '# Fine\nSo#\n' > broken/001.txt

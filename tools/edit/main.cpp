@@ -29,9 +29,9 @@ std::string fresh_path()
     return path;
 }
 
-int usage()
+int usage(FILE* out = stderr)
 {
-    fprintf(stderr, "usage: vorp-edit [FILE.txt] [--budget SECONDS] [--full-screen]\n");
+    fprintf(out, "usage: vorp-edit [FILE.txt] [--budget SECONDS] [--full-screen]\n");
     return 2;
 }
 
@@ -43,18 +43,24 @@ int main(int argc, char** argv)
     VerdictBudget budget;
     bool full = false;
     for (int i = 1; i < argc; i++) {
-        if (!strcmp(argv[i], "--budget") && i + 1 < argc) {
-            budget.seconds = atof(argv[++i]);
-            if (!(budget.seconds > 0))
+        if (!strcmp(argv[i], "--budget")) {
+            budget.seconds = i + 1 < argc ? atof(argv[++i]) : 0;
+            if (!(budget.seconds > 0)) {
+                fprintf(stderr, "vorp-edit: --budget needs a number of seconds above 0\n");
                 return usage();
+            }
         } else if (!strcmp(argv[i], "--full-screen")) {
             full = true;
         } else if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
-            usage();
+            usage(stdout);
             return 0;
         } else if (argv[i][0] != '-' && path.empty()) {
             path = argv[i];
         } else {
+            if (argv[i][0] == '-')
+                fprintf(stderr, "vorp-edit: unknown option '%s'\n", argv[i]);
+            else
+                fprintf(stderr, "vorp-edit: one level at a time ('%s' is a second file)\n", argv[i]);
             return usage();
         }
     }
@@ -76,7 +82,7 @@ int main(int argc, char** argv)
         edit_new(model, path);
     }
 
-    if (!locate_game_files())
+    if (!locate_game_files("vorp-edit"))
         return 1;
     input_defaults();
     archive_open_all();

@@ -106,6 +106,8 @@ int main(int argc, char** argv)
     if (argc >= 3 && !strcmp(argv[1], "--check"))
         return check(argc - 2, argv + 2);
     if (argc != 3 || argv[1][0] == '-') {
+        if (argc > 1 && argv[1][0] == '-' && strcmp(argv[1], "--check") != 0 && strcmp(argv[1], "--help") != 0)
+            fprintf(stderr, "vorp-levelc: unknown option '%s'\n", argv[1]);
         fprintf(stderr, "usage: vorp-levelc SOURCE_DIR OUT_DIR\n"
                         "       vorp-levelc --check FILE.txt|DIR...\n");
         return 2;

@@ -8,6 +8,7 @@
 // figures the music is mixed by.
 #include "audio/audio.h"
 #include "data/archive.h"
+#include "data/data_search.h"
 
 #include <libmodplug/modplug.h>
 
@@ -83,14 +84,21 @@ int main(int argc, char** argv)
     if (argc < 3)
         return usage();
     double seconds = 0;
+    const char* data_dir = nullptr;
     for (int i = 3; i < argc; i++) {
-        if (!strcmp(argv[i], "--seconds") && i + 1 < argc)
+        if (!strcmp(argv[i], "--seconds") && i + 1 < argc) {
             seconds = atof(argv[++i]);
-        else if (!strcmp(argv[i], "--data") && i + 1 < argc)
-            archive_set_directory(argv[++i]);
-        else
+        } else if (!strcmp(argv[i], "--data") && i + 1 < argc) {
+            data_dir = argv[++i];
+        } else {
+            fprintf(stderr, "vorp-modrender: unknown option '%s'\n", argv[i]);
             return usage();
+        }
     }
+    if (data_dir)
+        archive_set_directory(data_dir);
+    else if (!locate_archives("vorp-modrender"))
+        return 1;
     archive_open_all();
     int size = 0;
     uint8_t* data = archive_read_file(ARCHIVE_SFX, asset_entry_name(argv[1]), "", &size);

@@ -4,43 +4,22 @@
 // root, or any directory when given as an absolute path).
 #include "scenes.h"
 
-#include "data/archive.h"
+#include "data/data_search.h"
 #include "video/headless.h"
 #include "video/input.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
-namespace {
-
-bool file_exists(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-// The archives of the build the tool belongs to, so it runs from any
-// directory; ./data when it holds archives of its own.
-void choose_data_directory()
-{
-    if (file_exists("data/gfx.zda"))
-        return;
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0)
-        return;
-    std::string dir(exe, (size_t)n);
-    archive_set_directory((dir.substr(0, dir.rfind('/')) + "/data").c_str());
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
+    if (argc == 2 && argv[1][0] == '-' && argv[1][1]) {
+        fprintf(stderr, "vorp-shots: unknown option '%s'\n", argv[1]);
+        argc = 0;
+    }
     if (argc != 2) {
         fprintf(stderr, "usage: vorp-shots OUT_DIR\n");
         return 2;
@@ -50,11 +29,14 @@ int main(int argc, char** argv)
         fprintf(stderr, "vorp-shots: cannot make %s\n", out_dir.c_str());
         return 1;
     }
-    choose_data_directory();
+    // The archives of the build the tool belongs to, so it runs from any
+    // directory; ./data when it holds archives of its own.
+    if (!locate_archives("vorp-shots"))
+        return 1;
     input_defaults();
     // The display the settings screen shows: a doubled window, SIMPLE filter.
     if (!headless_display_start(1)) {
-        fprintf(stderr, "vorp-shots: no headless display (is ./data/gfx.zda here?)\n");
+        fprintf(stderr, "vorp-shots: no headless display\n");
         return 1;
     }
     int failures = shoot_all_screens(out_dir);

@@ -9,6 +9,7 @@
 // the text form of level_text.h.
 #include "audio/audio.h"
 #include "core/game_state.h"
+#include "data/data_search.h"
 #include "game/field.h"
 #include "game/level.h"
 #include "game/level_loop.h"
@@ -290,6 +291,8 @@ int main(int argc, char** argv)
     game.level_skip_enabled = o.skip_enabled;
     game.flawless = 1;
 
+    // The pictures change nothing in the trace, so a run without them is fine.
+    locate_archives("vorp-sim", false);
     if (!headless_display_start(0)) {
         fprintf(stderr, "vorp-sim: no headless display: %s\n", SDL_GetError());
         return 1;

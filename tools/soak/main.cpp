@@ -4,9 +4,10 @@
 // frames (default 200000). When the game quits early it starts again, as a
 // second start-up in one process must cost nothing. Prints the frames
 // played, the levels entered and the peak memory; exits with 1 when memory
-// keeps growing after the warm-up. Run from the build directory (./data);
-// the settings and highscores go to a scratch directory.
+// keeps growing after the warm-up. Plays the data of its build tree (or
+// ./data); the settings and highscores go to a scratch directory.
 #include "core/game_state.h"
+#include "data/data_search.h"
 #include "data/settings.h"
 #include "frame/main_loop.h"
 #include "video/platform.h"
@@ -107,6 +108,8 @@ int main(int argc, char** argv)
         soak.limit = strtoull(argv[1], nullptr, 10);
     if (argc > 2)
         soak.rng.seed((unsigned)strtoul(argv[2], nullptr, 10));
+    if (!locate_archives("vorp-soak"))
+        return 1;
     std::string dir = std::filesystem::temp_directory_path() / ("vorp-soak-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     settings_set_directory(dir.c_str());

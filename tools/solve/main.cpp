@@ -25,6 +25,8 @@ int main(int argc, char** argv)
         } else if (!path && argv[i][0] != '-') {
             path = argv[i];
         } else {
+            if (argv[i][0] == '-')
+                fprintf(stderr, "vorp-solve: unknown option '%s'\n", argv[i]);
             path = nullptr;
             break;
         }

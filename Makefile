@@ -17,7 +17,7 @@ DESTDIR ?=
 WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 PACKAGES = build-essential cmake pkg-config libsdl1.2-compat-dev libsdl-mixer1.2-dev \
-           libmodplug-dev zlib1g-dev libgtest-dev libbenchmark-dev \
+           libmodplug-dev zlib1g-dev libasound2-dev libgtest-dev libbenchmark-dev \
            desktop-file-utils appstream groff-base dpkg-dev \
            libpng-dev nlohmann-json3-dev \
            clang-14 libclang-rt-14-dev
@@ -32,7 +32,7 @@ MAKEFLAGS += --no-print-directory
 WEB_PACKAGES = emscripten chromium
 WEB_PORT ?= 8080
 
-.PHONY: all setup install-packages build play check bench install deb clean fuzz fuzz-build fuzz-replay \
+.PHONY: all setup install-packages build play check bench install uninstall deb clean fuzz fuzz-build fuzz-replay \
         check-asan check-tsan soak web-setup web web-serve web-check
 
 all: build
@@ -56,8 +56,11 @@ $(BUILD)/CMakeCache.txt: | setup
 build: setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
-	cd $(BUILD) && ./vorp
+# Quiet like check: the build's log is shown only when it fails.
+play: setup $(BUILD)/CMakeCache.txt
+	@echo "Building (log in $(BUILD)/build.log)"
+	@cmake --build $(BUILD) -j $(JOBS) > $(BUILD)/build.log 2>&1 || { tail -n 80 $(BUILD)/build.log; exit 1; }
+	@cd $(BUILD) && ./vorp
 
 # Quiet: the build's log is shown only when it fails, and passing tests are
 # left out, so what shows is each failure with its output and the summary.
@@ -160,8 +163,16 @@ bench: build
 
 # Installs into $(DESTDIR)$(PREFIX): the game in games/, its data in
 # share/games/vorp/data, menu entry, icons, metainfo and man page.
+# The list of what it wrote is kept for make uninstall (the tests install
+# elsewhere and overwrite CMake's own list).
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
+
+# Removes exactly the files of the last make install from this tree, and
+# the game's own folders it leaves empty.
+uninstall:
+	@cmake -DINSTALLED=$(BUILD)/installed-files.txt -P cmake/uninstall.cmake
 
 # $(BUILD)/vorp_<version>_<arch>.deb, installing under /usr; its fields and
 # layout are checked right away.

@@ -3,6 +3,7 @@
 #include "audio/audio.h"
 
 #include "audio/audio_checks.h"
+#include "audio/sound_library.h"
 #include "data/archive.h"
 
 #include <SDL.h>
@@ -51,6 +52,7 @@ void audio_startup()
     // A second start-up (the display restarting) must not stack a second
     // device open and a second set of effects on the first.
     audio_shutdown();
+    quiet_sound_library_errors();
     if (Mix_OpenAudio(AUDIO_RATE, AUDIO_S16SYS, AUDIO_CHANNELS, AUDIO_CHUNK_FRAMES) < 0) {
         fprintf(stderr, "vorp: no sound device found (%s); the game plays silently.\n", SDL_GetError());
         // Without a sound device the game stays playable: the display keeps

@@ -92,4 +92,18 @@ mv "$prefix" "$work/moved"
 play_until_sigint "$work/moved/games/vorp" -u VORP_DATA_DIR HOME="$work/home" XDG_DATA_HOME="$work/xdg"
 [ -s "$work/xdg/vorp/vorp.cfg" ] || { cat "$work/out.txt"; fail "vorp.cfg not in XDG_DATA_HOME/vorp"; }
 [ -z "$(ls -A "$work/cwd")" ] || fail "files written to the working directory"
+# make uninstall's part: the files of one install go, and the game's own
+# folders with them; a file of someone else's in a shared folder stays.
+mkdir -p "$work/un/share/applications"
+touch "$work/un/share/applications/other.desktop"
+cmake --install "$build" --prefix "$work/un" > "$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; fail "cmake --install for the uninstall"; }
+cp "$build/install_manifest.txt" "$work/installed-files.txt"
+cmake -DINSTALLED="$work/installed-files.txt" -P "$(dirname "$0")/../../cmake/uninstall.cmake" \
+    > "$work/uninstall.log" 2>&1 || { cat "$work/uninstall.log"; fail "uninstall"; }
+left=$(cd "$work/un" && find . -type f)
+[ "$left" = ./share/applications/other.desktop ] || fail "uninstall left: $left"
+[ ! -e "$work/un/share/games/vorp" ] && [ ! -e "$work/un/share/doc/vorp" ] || fail "uninstall left the game's folders"
+[ ! -e "$work/installed-files.txt" ] || fail "uninstall kept its list"
+
 echo "installed tree valid; the installed game keeps its files in the user's data folder"

@@ -42,6 +42,21 @@ cd "$work/with-data"
 run_case "no display" 1 "no display found" "SDL_VIDEODRIVER" -- \
     env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$build/vorp"
 
+# No sound device: the game plays silently and says so in one line of its
+# own. An empty ALSA configuration has no default device on any machine;
+# the sound library would otherwise print its own errors first.
+printf '' > "$work/no-devices.conf"
+env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$work/no-devices.conf" \
+    "$build/vorp" > "$work/out.txt" 2> "$work/err.txt" &
+pid=$!
+sleep 1
+kill -INT "$pid"
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "no sound device: no stop on SIGINT"; }
+wait "$pid" || fail "no sound device: exit status $?"
+[ "$(wc -l < "$work/err.txt")" = 1 ] && grep -q "the game plays silently" "$work/err.txt" ||
+    fail "no sound device: more or less than the one line of the game's own"
+
 # A read-only working directory: the game still ends in order (status 0),
 # names each file it could not save and the reason, and the old files stay
 # as they were, with no temporary file left beside them. Root writes

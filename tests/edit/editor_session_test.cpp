@@ -165,7 +165,9 @@ TEST_F(EditorSession, TypingALevelAndSavingWritesItsText)
              type(".ooo\n.S.o\n.ooo");
              key(SDLK_s, KMOD_LCTRL);
          }),
-         [] { return !editor_model().dirty; }, leave()});
+         [] { return !editor_model().dirty; },
+         once([] { EXPECT_EQ(editor_view().message, "SAVED typed.txt") << "the file's name, without its folder"; }),
+         leave()});
     std::string rows = ".ooo................\n.S.o................\n.ooo................\n";
     for (int i = 3; i < 12; i++)
         rows += "....................\n";

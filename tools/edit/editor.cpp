@@ -131,7 +131,7 @@ void save()
 {
     std::string error;
     if (edit_save(*model, error))
-        say(model->problems.empty() ? "SAVED " + model->path
+        say(model->problems.empty() ? "SAVED " + model->path.substr(model->path.rfind('/') + 1)   // the font has no '/'
                                     : "SAVED WITH " + std::to_string(model->problems.size()) + " PROBLEM(S)");
     else
         say(error);

@@ -31,11 +31,13 @@ int main(int argc, char** argv)
 {
     storage_open();
     web_set_frame_done_hook(on_frame_done);
-    int status = vorp_main(argc, argv, default_main_loop_ops());
-    // EXIT in the menu: the page stays, so it says what happened.
-    EM_ASM({
-        if (Module.onGameEnded)
-            Module.onGameEnded();
-    });
-    return status;
+    // A page has no process to end, and Escape in the main menu is a reflex
+    // in a browser. Leaving the game (EXIT, or Escape there) saves as on the
+    // desktop, then the game starts again from its intro in the same page.
+    for (;;) {
+        game_state_reset();
+        if (vorp_main(argc, argv, default_main_loop_ops()) != 0)
+            return 1;   // no display: nothing to start again
+        storage_save_now();
+    }
 }

@@ -263,6 +263,25 @@ async function playLevels(page) {
   return windows;
 }
 
+// Escape in the main menu leaves the game. A page does not end with it:
+// the game saves, then starts again from its intro, with the settings it
+// had. `title` is the title picture those settings show.
+async function leavingStartsTheGameAgain(page, title) {
+  const before = await framesDone(page);
+  await page.keyboard.press('Escape');
+  await sleep(1500);
+  const after = await framesDone(page);
+  check('after Escape in the main menu the page keeps drawing frames', after > before + 20,
+        `${after - before} frames in 1.5 s`);
+  check('the game started again from its intro', !(await matches(page, title)));
+  await reachTitle(page, title);
+  check('the settings survive leaving the game', await matches(page, title));
+  await page.evaluate(() => Module._web_audio_peak());
+  await sleep(1500);
+  const peak = await page.evaluate(() => Module._web_audio_peak());
+  check('the game started again has its sound', peak > 256, `peak ${peak}`);
+}
+
 function gapFigures(times, windows) {
   const gaps = [];
   for (const [from, to] of windows) {
@@ -339,6 +358,7 @@ async function main() {
     await page.reload();
     await reachTitle(page, 'title2');
     check('a changed setting is still there after a page reload', await matches(page, 'title2'));
+    await leavingStartsTheGameAgain(page, 'title2');
     await page.keyboard.press('ArrowLeft');
     await until('the first picture set again', () => matches(page, 'title1'), 3000);
 

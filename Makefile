@@ -172,6 +172,8 @@ install: build
 # Removes exactly the files of the last make install from this tree, and
 # the game's own folders it leaves empty.
 uninstall:
+	@[ -f $(BUILD)/installed-files.txt ] || \
+	  { echo "Nothing to uninstall: make install keeps its list in $(BUILD)/installed-files.txt, and there is none"; exit 1; }
 	@cmake -DINSTALLED=$(BUILD)/installed-files.txt -P cmake/uninstall.cmake
 
 # $(BUILD)/vorp_<version>_<arch>.deb, installing under /usr; its fields and

@@ -14,7 +14,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Section)" = games ] || fail "Section: $(field Section)"
 depends=$(field Depends)
-for lib in libsdl1.2debian libsdl-mixer1.2 libmodplug1 zlib1g; do
+for lib in libsdl1.2debian libsdl-mixer1.2 libmodplug1 zlib1g libasound2; do
     grep -q "$lib" <<< "$depends" || fail "Depends lacks $lib: $depends"
 done
 if grep -Eq -- '-dev\b|gtest|benchmark' <<< "$depends"; then fail "Depends names build-only packages: $depends"; fi

@@ -7,7 +7,8 @@ endif()
 
 set(VORP_APP_FILES
   ${CMAKE_SOURCE_DIR}/web/touch.js ${CMAKE_SOURCE_DIR}/web/touch.css ${CMAKE_SOURCE_DIR}/web/gamepad.js
-  ${CMAKE_SOURCE_DIR}/web/offline.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+  ${CMAKE_SOURCE_DIR}/web/offline.js ${CMAKE_SOURCE_DIR}/web/early_audio.js
+  ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
   ${VORP_WEB_ICONS}/icon-192.png ${VORP_WEB_ICONS}/icon-512.png)
 add_custom_target(web_app_files ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VORP_DIST}

@@ -4,6 +4,10 @@
 // with the standard mapping keeps its direction buttons (12 to 15) as they
 // are and also pushes the stick axes all the way while one is held, so the
 // hero walks with the direction pad out of the box, as with the stick.
+//
+// Until the browser announces a pad, the game is told there is none: the
+// first real look starts the browser's gamepad service, which would cost
+// every start-up time on the page's only thread.
 (function () {
   'use strict';
   var original = navigator.getGamepads;
@@ -37,7 +41,12 @@
     };
   }
 
+  var announced = false;
+  window.addEventListener('gamepadconnected', function () { announced = true; });
+
   navigator.getGamepads = function () {
+    if (!announced)
+      return [];
     return Array.prototype.map.call(original.apply(navigator, arguments), withPadOnAxes);
   };
 })();

@@ -292,7 +292,7 @@ async function playByTouch(t, shots, context, problems) {
 // ---- the desktop page and a gamepad ----
 
 // An emulated standard gamepad in place of navigator.getGamepads, driven
-// through window.emulatedPad.
+// through window.emulatedPad, announced once the page has loaded.
 function emulateGamepad() {
   const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
   const pad = { id: 'Emulated gamepad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
@@ -308,6 +308,8 @@ function emulateGamepad() {
     },
   };
   navigator.getGamepads = () => [pad, null, null, null];
+  // As a browser does once a pad is first used.
+  document.addEventListener('DOMContentLoaded', () => window.dispatchEvent(new Event('gamepadconnected')));
 }
 
 async function desktopWithGamepad(t, shots, context, problems) {

@@ -235,7 +235,9 @@
     var vw = window.innerWidth;
     var vh = window.innerHeight;
     var ratio = window.devicePixelRatio || 1;
+    // On whole screen pixels, and never wider than the screen.
     var snap = function (v) { return Math.round(v * ratio) / ratio; };
+    var snapDown = function (v) { return Math.floor(v * ratio + 1e-6) / ratio; };
     var portrait = vh >= vw;
     var cell;
     var fit;
@@ -247,8 +249,8 @@
       fit = Math.min(vh / H, (vw - 2 * (3 * cell + 2 * MARGIN)) / W);
     }
     var scale = sharpScale(Math.max(fit, 0.25), ratio);
-    var width = snap(W * scale);
-    var height = snap(H * scale);
+    var width = snapDown(W * scale);
+    var height = snapDown(H * scale);
     var left = snap((vw - width) / 2);
     var top = portrait ? 0 : snap((vh - height) / 2);
     // Through the stylesheet: the game's SDL clears the canvas's own width

@@ -26,6 +26,8 @@ const PAD = { ArrowUp: 'Up', ArrowDown: 'Down', ArrowLeft: 'Left', ArrowRight: '
 const GAMEPAD_DPAD = { ArrowUp: 12, ArrowDown: 13, ArrowLeft: 14, ArrowRight: 15 };
 const GAMEPAD_STICK = { ArrowUp: [1, -1], ArrowDown: [1, 1], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
 const GAMEPAD_START = 7;
+// A thumb's tap on the pad: longer than the longest paced frame (42 ms).
+const TAP_MS = 60;
 
 export async function phoneChecks(t) {
   const shots = { ...t.shots, pause: readFileSync(join(t.work, 'shots', 'pause.png')).toString('base64') };
@@ -102,36 +104,80 @@ async function reachTitleByTouch(t, page, controls) {
   }, 60000);
 }
 
-// The solver's route as presses on the on-screen pad, in real time: each
-// direction is held from when the hero may take it until he walks.
-async function playRouteByTouch(t, page, presses, controls, feedback) {
+// Counts the hero's steps, and his frames spent walking, as the game
+// reports them frame by frame, so that the test knows what a tap did
+// however late it hears.
+function countSteps(page) {
+  return page.evaluate(() => {
+    if ('stepsTaken' in window)
+      return;
+    window.stepsTaken = 0;
+    window.walkingFrames = 0;
+    let walking = Module.heroWalking;
+    Object.defineProperty(Module, 'heroWalking', {
+      configurable: true,
+      get: () => walking,
+      set: (now) => {
+        if (now && !walking)
+          window.stepsTaken++;
+        if (now)
+          window.walkingFrames++;
+        walking = now;
+      },
+    });
+  });
+}
+
+// One step: a short tap on a direction, as a thumb gives it. A finger
+// still down once a step (six frames) is over walks on, so the browser
+// itself times the tap, however slow the test's own messages are; one that
+// the game had no frame to see (the finger up again before its next look)
+// is tapped again. Returns the frame count at the step.
+async function tapStep(t, page, box, what, session) {
+  for (let attempt = 0; attempt < 5; attempt++) {
+    const before = await page.evaluate(() => window.stepsTaken);
+    const [x, y] = centre(box);
+    await session.send('Input.synthesizeTapGesture', { x, y, duration: TAP_MS, tapCount: 1, gestureSourceType: 'touch' });
+    const released = (await t.status(page)).frames;
+    const outcome = await page.waitForFunction((before, released) => {
+      if (window.stepsTaken > before)
+        return { frames: Module.framesDone };
+      return Module.framesDone > released + 2 && { missed: true };
+    }, { polling: 2, timeout: 5000 }, before, released).then((h) => h.jsonValue()).catch(() => ({ missed: true }));
+    if (!outcome.missed)
+      return outcome.frames;
+  }
+  throw new Error(`no step ${what} after five taps`);
+}
+
+// The solver's route as taps on the on-screen pad, in real time: each one
+// once the hero stands still and the route's frames since the last have
+// passed.
+async function playRouteByTouch(t, page, presses, controls) {
+  await countSteps(page);
+  const session = await page.createCDPSession();
   let earliest = 0;
-  for (const press of presses) {
+  for (const [i, press] of presses.entries()) {
     await t.until('the hero to stand still', async () => {
       const now = await t.status(page);
       return !now.walking && now.frames >= earliest;
     }, 5000);
-    const touch = await hold(page, controls[PAD[press.key]]);
-    const taken = await t.until(`a step ${PAD[press.key]}`, async () => {
-      const now = await t.status(page);
-      return now.walking && now;
-    }, 5000);
-    if (feedback && !feedback.seen)
-      feedback.seen = await pressedLooksDifferent(page, PAD[press.key]);
-    await touch.end();
-    earliest = taken.frames + press.gap - 1;
+    const name = PAD[press.key];
+    const taken = await tapStep(t, page, controls[name], `${name} (${i + 1} of ${presses.length})`, session);
+    earliest = taken + press.gap - 1;
   }
+  await session.detach();
   await t.until('the last step', async () => !(await t.status(page)).walking, 5000);
 }
 
-// A held button must look unlike its idle neighbours.
-async function pressedLooksDifferent(page, name) {
+// A held button must look unlike an idle one.
+function heldLooksPressed(page, name) {
   return page.evaluate((name) => {
     const look = (b) => { const s = getComputedStyle(b); return `${s.backgroundColor} ${s.borderColor} ${s.transform}`; };
     const pad = [...document.querySelectorAll('#touch-controls .pad-button')];
     const held = pad.find((b) => b.getAttribute('aria-label') === name);
-    const idle = pad.find((b) => b !== held && !b.classList.contains('pressed'));
-    return !!held && !!idle && look(held) !== look(idle);
+    const idle = pad.find((b) => b !== held);
+    return held.classList.contains('pressed') && look(held) !== look(idle);
   }, name);
 }
 
@@ -141,10 +187,16 @@ const onStartScreen = (t, page) => t.matches(page, 'levelStart', 32, 200);
 async function completeLevelByTouch(t, page, level, controls, feedback) {
   await t.until(`the start of level ${level}`, () => onStartScreen(t, page), 15000);
   const before = await t.status(page);
+  // A direction held on the start screen chooses nothing there.
+  if (feedback) {
+    const touch = await hold(page, controls.Down);
+    feedback.seen = await heldLooksPressed(page, 'Down');
+    await touch.end();
+  }
   await tap(page, controls.Confirm);
   await t.until(`level ${level} in play`, async () => !(await onStartScreen(t, page)), 5000);
   const from = await page.evaluate(() => performance.now());
-  await playRouteByTouch(t, page, t.route(level), controls, feedback);
+  await playRouteByTouch(t, page, t.route(level), controls);
   const to = await page.evaluate(() => performance.now());
   const after = await untilNextLevel(t, page, level, before, controls);
   t.check(`phone: level ${level}, its route pressed on the on-screen pad, is completed`,
@@ -287,6 +339,25 @@ async function playByTouch(t, shots, context, problems) {
   const after = await untilNextLevel(t, page, 2, before, controls);
   t.check('phone landscape: after the pause, level 2 is completed on the side controls',
           after.level === 3 && after.lives >= before.lives, `level ${after.level}, lives ${before.lives} -> ${after.lives}`);
+
+  // Level 3 starts with two steps down: a finger kept on Down walks both.
+  await t.until('the start of level 3', () => onStartScreen(t, page), 15000);
+  await tap(page, controls.Confirm);
+  await t.until('level 3 in play', async () => !(await onStartScreen(t, page)), 5000);
+  const walkedBefore = await page.evaluate(() => window.walkingFrames);
+  const down = await hold(page, controls.Down);
+  await t.sleep(350);
+  await down.end();
+  await t.until('the hero to stop', async () => !(await t.status(page)).walking, 5000);
+  const walked = await page.evaluate((before) => window.walkingFrames - before, walkedBefore);
+  t.check('phone: a direction held down keeps the hero walking, step after step', walked > 6,
+          `${walked} frames walking (a step takes 6)`);
+
+  const fullScreen = await page.$('::-p-aria([name="Full screen"][role="button"])');
+  await tap(page, await fullScreen.boundingBox());
+  const full = await t.until('full screen', () => page.evaluate(() => !!document.fullscreenElement), 3000).catch(() => false);
+  const offered = await page.evaluate(() => !document.querySelector('#touch-controls .full-screen').hidden);
+  t.check('phone: the Full screen button takes the page full screen and then gives way', full && !offered);
 }
 
 // ---- the desktop page and a gamepad ----

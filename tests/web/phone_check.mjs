@@ -26,8 +26,6 @@ const PAD = { ArrowUp: 'Up', ArrowDown: 'Down', ArrowLeft: 'Left', ArrowRight: '
 const GAMEPAD_DPAD = { ArrowUp: 12, ArrowDown: 13, ArrowLeft: 14, ArrowRight: 15 };
 const GAMEPAD_STICK = { ArrowUp: [1, -1], ArrowDown: [1, 1], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
 const GAMEPAD_START = 7;
-// A thumb's tap on the pad: longer than the longest paced frame (42 ms).
-const TAP_MS = 60;
 
 export async function phoneChecks(t) {
   const shots = { ...t.shots, pause: readFileSync(join(t.work, 'shots', 'pause.png')).toString('base64') };
@@ -58,11 +56,86 @@ async function newPage(t, context, problems, viewport, shots) {
   page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
   await page.setViewport(viewport);
-  await t.offerPictures(page, shots);
+  await offerPictures(page, shots);
   return page;
 }
 
+// The native pictures for the comparisons, decoded by the page on first
+// use rather than at load, where they would slow the start being timed.
+async function offerPictures(page, shots) {
+  await page.evaluateOnNewDocument((shots) => {
+    let decoded = null;
+    const decode = async () => {
+      const out = {};
+      for (const [name, png] of Object.entries(shots)) {
+        const image = new Image();
+        image.src = 'data:image/png;base64,' + png;
+        await image.decode();
+        const scratch = document.createElement('canvas');
+        scratch.width = image.width;
+        scratch.height = image.height;
+        const context = scratch.getContext('2d');
+        context.drawImage(image, 0, 0);
+        out[name] = context.getImageData(0, 0, image.width, image.height).data;
+      }
+      return out;
+    };
+    Object.defineProperty(window, 'nativePictures', { get: () => decoded || (decoded = decode()) });
+  }, shots);
+}
+
 // ---- touch ----
+
+// Waits on a slowed page: its own polls take the page's time, so they are
+// few, and what can be awaited in the page is.
+function waitFor(t, what, probe, timeoutMs, everyMs = 50) {
+  return t.until(what, async () => (await probe()) || (await t.sleep(everyMs), false), timeoutMs);
+}
+
+function within(what, promise, ms) {
+  let timer;
+  const late = new Promise((_, fail) => { timer = setTimeout(() => fail(new Error(`timed out waiting for ${what}`)), ms); });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+// The game as the page sees it, frame by frame: its frames, the hero's
+// steps and his frames spent walking, and promises on them, so that the
+// test learns of each frame without polling for it. The status comes
+// last in every frame, so each frame is counted there.
+function watchTheGame(page) {
+  return page.evaluate(() => {
+    if (window.gameWatch)
+      return;
+    const waiters = [];
+    const seen = { frames: Module.framesDone || 0, steps: 0, stepFrame: 0, walkingFrames: 0 };
+    let walking = Module.heroWalking;
+    Object.defineProperty(Module, 'heroWalking', {
+      configurable: true,
+      get: () => walking,
+      set: (now) => {
+        seen.frames = Module.framesDone;
+        if (now && !walking) {
+          seen.steps++;
+          seen.stepFrame = seen.frames;
+        }
+        if (now)
+          seen.walkingFrames++;
+        walking = now;
+        for (let i = waiters.length - 1; i >= 0; i--)
+          if (waiters[i].ready()) {
+            waiters[i].resolve();
+            waiters.splice(i, 1);
+          }
+      },
+    });
+    const when = (ready) => new Promise((resolve) => (ready() ? resolve() : waiters.push({ ready, resolve })));
+    window.gameWatch = {
+      seen,
+      framesFromNow: (n) => { const at = seen.frames + n; return when(() => seen.frames >= at); },
+      standing: (from) => when(() => !walking && seen.frames >= from),
+    };
+  });
+}
 
 // Where each control is, in CSS pixels, found by its accessible name.
 async function controlBoxes(page) {
@@ -80,9 +153,12 @@ async function hold(page, box) {
   return page.touchscreen.touchStart(...centre(box));
 }
 
+// A tap the game sees: the finger stays down over two of its frames, so
+// one of its looks at the input falls inside the tap however slow the
+// frames are, and lifts well before a step (six frames) would repeat.
 async function tap(page, box) {
   const touch = await hold(page, box);
-  await new Promise((done) => setTimeout(done, 50));
+  await within('two frames', page.evaluate(() => window.gameWatch.framesFromNow(2)), 5000);
   await touch.end();
 }
 
@@ -93,81 +169,35 @@ async function tapCanvas(page, x, y) {
 
 // The intro and the credits give way to Confirm and Up, as to their keys.
 async function reachTitleByTouch(t, page, controls) {
-  await t.until('the first frame', async () => (await t.status(page)).frames > 0, 20000);
-  return t.until('the title menu by touch', async () => {
+  await waitFor(t, 'the first frame', async () => (await t.status(page)).frames > 0, 20000);
+  await watchTheGame(page);
+  return waitFor(t, 'the title menu by touch', async () => {
     if (await t.matches(page, 'title1'))
       return true;
     const credits = await t.matches(page, 'title1', 0, 100);
     await tap(page, credits ? controls.Up : controls.Confirm);
     await t.sleep(300);
     return false;
-  }, 60000);
-}
-
-// Counts the hero's steps, and his frames spent walking, as the game
-// reports them frame by frame, so that the test knows what a tap did
-// however late it hears.
-function countSteps(page) {
-  return page.evaluate(() => {
-    if ('stepsTaken' in window)
-      return;
-    window.stepsTaken = 0;
-    window.walkingFrames = 0;
-    let walking = Module.heroWalking;
-    Object.defineProperty(Module, 'heroWalking', {
-      configurable: true,
-      get: () => walking,
-      set: (now) => {
-        if (now && !walking)
-          window.stepsTaken++;
-        if (now)
-          window.walkingFrames++;
-        walking = now;
-      },
-    });
-  });
-}
-
-// One step: a short tap on a direction, as a thumb gives it. A finger
-// still down once a step (six frames) is over walks on, so the browser
-// itself times the tap, however slow the test's own messages are; one that
-// the game had no frame to see (the finger up again before its next look)
-// is tapped again. Returns the frame count at the step.
-async function tapStep(t, page, box, what, session) {
-  for (let attempt = 0; attempt < 5; attempt++) {
-    const before = await page.evaluate(() => window.stepsTaken);
-    const [x, y] = centre(box);
-    await session.send('Input.synthesizeTapGesture', { x, y, duration: TAP_MS, tapCount: 1, gestureSourceType: 'touch' });
-    const released = (await t.status(page)).frames;
-    const outcome = await page.waitForFunction((before, released) => {
-      if (window.stepsTaken > before)
-        return { frames: Module.framesDone };
-      return Module.framesDone > released + 2 && { missed: true };
-    }, { polling: 2, timeout: 5000 }, before, released).then((h) => h.jsonValue()).catch(() => ({ missed: true }));
-    if (!outcome.missed)
-      return outcome.frames;
-  }
-  throw new Error(`no step ${what} after five taps`);
+  }, 60000, 0);
 }
 
 // The solver's route as taps on the on-screen pad, in real time: each one
 // once the hero stands still and the route's frames since the last have
 // passed.
 async function playRouteByTouch(t, page, presses, controls) {
-  await countSteps(page);
-  const session = await page.createCDPSession();
   let earliest = 0;
   for (const [i, press] of presses.entries()) {
-    await t.until('the hero to stand still', async () => {
-      const now = await t.status(page);
-      return !now.walking && now.frames >= earliest;
-    }, 5000);
-    const name = PAD[press.key];
-    const taken = await tapStep(t, page, controls[name], `${name} (${i + 1} of ${presses.length})`, session);
-    earliest = taken + press.gap - 1;
+    const what = `${PAD[press.key]} (${i + 1} of ${presses.length})`;
+    await within(`the hero to stand still before ${what}`,
+                 page.evaluate((from) => window.gameWatch.standing(from), earliest), 5000);
+    const before = await page.evaluate(() => window.gameWatch.seen.steps);
+    await tap(page, controls[PAD[press.key]]);
+    const seen = await page.evaluate(() => window.gameWatch.seen);
+    if (seen.steps === before)
+      throw new Error(`no step ${what}`);
+    earliest = seen.stepFrame + press.gap - 1;
   }
-  await session.detach();
-  await t.until('the last step', async () => !(await t.status(page)).walking, 5000);
+  await within('the last step', page.evaluate(() => window.gameWatch.standing(0)), 5000);
 }
 
 // A held button must look unlike an idle one.
@@ -181,11 +211,16 @@ function heldLooksPressed(page, name) {
   }, name);
 }
 
+async function firstFrameAt(t, page) {
+  await waitFor(t, 'the first frame', () => page.evaluate(() => Module.firstFrameAt !== undefined), 20000);
+  return page.evaluate(() => Module.firstFrameAt);
+}
+
 const onStartScreen = (t, page) => t.matches(page, 'levelStart', 32, 200);
 
 // One level from its start screen to the next level's, all by touch.
 async function completeLevelByTouch(t, page, level, controls, feedback) {
-  await t.until(`the start of level ${level}`, () => onStartScreen(t, page), 15000);
+  await waitFor(t, `the start of level ${level}`, () => onStartScreen(t, page), 15000);
   const before = await t.status(page);
   // A direction held on the start screen chooses nothing there.
   if (feedback) {
@@ -194,7 +229,7 @@ async function completeLevelByTouch(t, page, level, controls, feedback) {
     await touch.end();
   }
   await tap(page, controls.Confirm);
-  await t.until(`level ${level} in play`, async () => !(await onStartScreen(t, page)), 5000);
+  await waitFor(t, `level ${level} in play`, async () => !(await onStartScreen(t, page)), 5000);
   const from = await page.evaluate(() => performance.now());
   await playRouteByTouch(t, page, t.route(level), controls);
   const to = await page.evaluate(() => performance.now());
@@ -208,14 +243,14 @@ async function completeLevelByTouch(t, page, level, controls, feedback) {
 // The level-complete screen waits for Confirm; one that lands before it is
 // up goes unseen, so Confirm until the level changes (or a life is lost).
 function untilNextLevel(t, page, level, before, controls) {
-  return t.until(`the level after ${level}`, async () => {
+  return waitFor(t, `the level after ${level}`, async () => {
     const now = await t.status(page);
     if (now.level !== level || now.lives < before.lives)
       return now;
     await tap(page, controls.Confirm);
     await t.sleep(600);
     return false;
-  }, 15000);
+  }, 15000, 0);
 }
 
 // The picture's share of the viewport and whether the controls are big
@@ -277,13 +312,27 @@ async function layoutFigures(t, page, orientation) {
 }
 
 async function playByTouch(t, shots, context, problems) {
+  // Three first visits, each in a fresh context and the last one played
+  // on: one start on a shared machine says little.
+  const firstFrames = [];
+  for (let i = 0; i < 2; i++) {
+    const again = await t.browser.createBrowserContext();
+    try {
+      const other = await newPage(t, again, problems, PORTRAIT, shots);
+      await other.emulateCPUThrottling(CPU_SLOWDOWN);
+      await other.goto(t.url);
+      firstFrames.push(await firstFrameAt(t, other));
+    } finally {
+      await again.close();
+    }
+  }
   const page = await newPage(t, context, problems, PORTRAIT, shots);
   await page.emulateCPUThrottling(CPU_SLOWDOWN);
   await page.goto(t.url);
-  await t.until('the first frame', () => page.evaluate(() => Module.firstFrameAt !== undefined), 20000);
-  const firstFrame = await page.evaluate(() => Module.firstFrameAt);
-  t.target(`phone, CPU slowed ${CPU_SLOWDOWN}x: first game frame within 1.5 s of navigation`, firstFrame <= 1500,
-           `${Math.round(firstFrame)} ms`);
+  firstFrames.push(await firstFrameAt(t, page));
+  const firstFrame = [...firstFrames].sort((a, b) => a - b)[1];
+  t.target(`phone, CPU slowed ${CPU_SLOWDOWN}x: first game frame within 1.5 s of navigation (median of 3 first visits)`,
+           firstFrame <= 1500, `${Math.round(firstFrame)} ms (${firstFrames.map(Math.round).join(', ')} ms)`);
   await layoutFigures(t, page, 'portrait');
   let controls = await controlBoxes(page);
 
@@ -313,14 +362,14 @@ async function playByTouch(t, shots, context, problems) {
            `${gaps.median.toFixed(1)} ms`);
 
   // Level 2: Pause opens the pause menu, Confirm on RESUME goes back.
-  await t.until('the start of level 2', () => onStartScreen(t, page), 15000);
+  await waitFor(t, 'the start of level 2', () => onStartScreen(t, page), 15000);
   const before = await t.status(page);
   await tap(page, controls.Confirm);
-  await t.until('level 2 in play', async () => !(await onStartScreen(t, page)), 5000);
+  await waitFor(t, 'level 2 in play', async () => !(await onStartScreen(t, page)), 5000);
   await tap(page, controls.Pause);
-  const paused = await t.until('the pause menu', () => t.matches(page, 'pause', 32, H), 5000).catch(() => false);
+  const paused = await waitFor(t, 'the pause menu', () => t.matches(page, 'pause', 32, H), 5000).catch(() => false);
   await tap(page, controls.Confirm);
-  const resumed = await t.until('play again', async () => !(await t.matches(page, 'pause', 32, H)), 5000).catch(() => false);
+  const resumed = await waitFor(t, 'play again', async () => !(await t.matches(page, 'pause', 32, H)), 5000).catch(() => false);
   t.check('phone: the Pause control opens the pause menu and Confirm resumes', paused && resumed);
 
   // Turned sideways in the middle of the level: laid out anew, the game
@@ -341,21 +390,21 @@ async function playByTouch(t, shots, context, problems) {
           after.level === 3 && after.lives >= before.lives, `level ${after.level}, lives ${before.lives} -> ${after.lives}`);
 
   // Level 3 starts with two steps down: a finger kept on Down walks both.
-  await t.until('the start of level 3', () => onStartScreen(t, page), 15000);
+  await waitFor(t, 'the start of level 3', () => onStartScreen(t, page), 15000);
   await tap(page, controls.Confirm);
-  await t.until('level 3 in play', async () => !(await onStartScreen(t, page)), 5000);
-  const walkedBefore = await page.evaluate(() => window.walkingFrames);
+  await waitFor(t, 'level 3 in play', async () => !(await onStartScreen(t, page)), 5000);
+  const walkedBefore = await page.evaluate(() => window.gameWatch.seen.walkingFrames);
   const down = await hold(page, controls.Down);
   await t.sleep(350);
   await down.end();
-  await t.until('the hero to stop', async () => !(await t.status(page)).walking, 5000);
-  const walked = await page.evaluate((before) => window.walkingFrames - before, walkedBefore);
+  await waitFor(t, 'the hero to stop', async () => !(await t.status(page)).walking, 5000);
+  const walked = await page.evaluate((before) => window.gameWatch.seen.walkingFrames - before, walkedBefore);
   t.check('phone: a direction held down keeps the hero walking, step after step', walked > 6,
           `${walked} frames walking (a step takes 6)`);
 
   const fullScreen = await page.$('::-p-aria([name="Full screen"][role="button"])');
   await tap(page, await fullScreen.boundingBox());
-  const full = await t.until('full screen', () => page.evaluate(() => !!document.fullscreenElement), 3000).catch(() => false);
+  const full = await waitFor(t, 'full screen', () => page.evaluate(() => !!document.fullscreenElement), 3000).catch(() => false);
   const offered = await page.evaluate(() => !document.querySelector('#touch-controls .full-screen').hidden);
   t.check('phone: the Full screen button takes the page full screen and then gives way', full && !offered);
 }

@@ -354,7 +354,7 @@ async function main() {
       target('95th percentile frame gap in play at most 50 ms', gaps.p95 <= 50, `${gaps.p95.toFixed(1)} ms`);
     }
     await phoneChecks({ browser, url, dist, work, shots, check, figure, target, until, sleep, status, matches, mismatch,
-                        offerPictures, reachTitle, waitFrames, route, gapFigures });
+                        reachTitle, waitFrames, route, gapFigures });
   } catch (error) {
     check('the browser session ran to its end', false, error.message);
   } finally {

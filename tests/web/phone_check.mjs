@@ -261,8 +261,14 @@ async function layoutFigures(t, page, orientation) {
     const buttons = {};
     for (const b of document.querySelectorAll('#touch-controls button'))
       buttons[b.getAttribute('aria-label') || b.textContent] = { ...rect(b), shown: !b.hidden && getComputedStyle(b).display !== 'none' };
+    const body = getComputedStyle(document.body);
+    const root = document.documentElement;
     return { vw: innerWidth, vh: innerHeight, ratio: devicePixelRatio, canvas: rect(document.getElementById('canvas')),
              rendering: getComputedStyle(document.getElementById('canvas')).imageRendering,
+             still: `touch-action ${body.touchAction}, user-select ${body.userSelect}, ` +
+                    `page ${root.scrollWidth} x ${root.scrollHeight}`,
+             fits: body.touchAction === 'none' && body.userSelect === 'none' &&
+                   root.scrollWidth <= innerWidth && root.scrollHeight <= innerHeight,
              buttons, names };
   }, CONTROLS);
   const { vw, vh, canvas } = layout;
@@ -309,6 +315,7 @@ async function layoutFigures(t, page, orientation) {
             `${(100 * share).toFixed(1)}%`);
   }
   t.check(`phone ${orientation}: the picture is drawn with sharp pixels`, layout.rendering === 'pixelated', layout.rendering);
+  t.check(`phone ${orientation}: nothing to scroll, zoom or select`, layout.fits, layout.still);
 }
 
 async function playByTouch(t, shots, context, problems) {

@@ -535,7 +535,8 @@ async function installedOffline(t, shots, context, problems) {
       const cache = await caches.open(names[0]);
       return (await cache.keys()).map((request) => new URL(request.url).pathname);
     }), 30000);
-    const wanted = ['/', ...readdirSync(t.dist).filter((name) => name !== 'sw.js').map((name) => '/' + name)];
+    const wanted = ['/', ...readdirSync(t.dist, { withFileTypes: true })
+      .filter((entry) => entry.isFile() && entry.name !== 'sw.js').map((entry) => '/' + entry.name)];
     const missing = wanted.filter((path) => !kept.includes(path));
     t.check('after one visit every file of the page is kept for offline play', missing.length === 0,
             missing.length ? `missing ${missing.join(', ')}` : `${kept.length} files`);

@@ -194,9 +194,11 @@ web-setup:
 web: export NODE_PATH := /usr/share/nodejs
 web: setup web-setup $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target archives vorp-shots
+	cmake --build $(BUILD) --target web-icons
 	JOBS=$(JOBS) web/build-libs.sh $(WEB_BUILD)/libs
 	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DVORP_WEB_LIBS=$(abspath $(WEB_BUILD))/libs -DVORP_WEB_DATA=$(abspath $(BUILD))/data >/dev/null
+	  -DVORP_WEB_LIBS=$(abspath $(WEB_BUILD))/libs -DVORP_WEB_DATA=$(abspath $(BUILD))/data \
+	  -DVORP_WEB_ICONS=$(abspath $(BUILD))/gen/web-icons >/dev/null
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 	@echo "The page is in $(WEB_BUILD)/dist/ (make web-serve to play it)"
 

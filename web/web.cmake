@@ -62,3 +62,4 @@ add_custom_target(web_page ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VORP_DIST}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${VORP_DIST}
   DEPENDS vorp)
+include(${CMAKE_SOURCE_DIR}/web/app.cmake)

@@ -5,6 +5,8 @@
 // come from our own table, and the page, not the game, sizes the picture.
 #include "video/platform_web.h"
 
+#include "video/display.h"
+#include "video/input.h"
 #include "video/platform.h"
 #include "video/platform_device.h"
 
@@ -14,8 +16,6 @@ namespace {
 
 bool slept_this_frame = false;
 void (*frame_done_hook)() = nullptr;
-
-} // namespace
 
 // The page keeps the time of every finished frame (the latest few
 // thousand), so it, and its test, can tell the game is running and how
@@ -30,6 +30,32 @@ EM_JS(void, note_frame_done, (), {
     if (times.length > 4000)
         times.splice(0, 2000);
 });
+
+// A browser shows a gamepad only once one of its buttons has been pressed,
+// usually long after start-up looked for a joystick, and it may come and go;
+// and the page has no joystick thread. So the first pad is looked for, and
+// read, once a frame: its presses are queued as events for the next poll,
+// where the controls menu can bind them.
+void keep_gamepad_open()
+{
+    if (joystick && SDL_JoystickNumButtons(joystick) == 0) {
+        SDL_JoystickClose(joystick);
+        joystick = nullptr;
+    }
+    for (int i = 0; !joystick && i < SDL_NumJoysticks(); i++)
+        joystick = SDL_JoystickOpen(i);
+    if (joystick)
+        SDL_JoystickUpdate();
+}
+
+} // namespace
+
+// The page's on-screen buttons press the key bound to their button, so they
+// follow the controls menu. -1 for a binding number out of range.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_bound_key(int binding)
+{
+    return binding >= 0 && binding < BIND_COUNT ? key_binding[binding] : -1;
+}
 
 void web_set_frame_done_hook(void (*hook)())
 {
@@ -69,6 +95,7 @@ void device_frame_done()
     if (!slept_this_frame)
         emscripten_sleep(0);
     slept_this_frame = false;
+    keep_gamepad_open();
     note_frame_done();
     if (frame_done_hook)
         frame_done_hook();

@@ -13,6 +13,7 @@ import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { serve } from '../../web/serve.mjs';
+import { phoneChecks } from './phone_check.mjs';
 
 const options = parseOptions(process.argv.slice(2));
 const dist = resolve(options.dist);
@@ -372,6 +373,8 @@ async function main() {
       target('median frame gap in play at most 34 ms', gaps.median <= 34, `${gaps.median.toFixed(1)} ms`);
       target('95th percentile frame gap in play at most 50 ms', gaps.p95 <= 50, `${gaps.p95.toFixed(1)} ms`);
     }
+    await phoneChecks({ browser, url, dist, work, shots, check, figure, target, until, sleep, status, matches, mismatch,
+                        reachTitle, waitFrames, route, gapFigures });
   } catch (error) {
     check('the browser session ran to its end', false, error.message);
   } finally {

@@ -27,17 +27,34 @@ Canvas make_desktop_icon(int size)
     return enlarged(hero, size / 16);
 }
 
+namespace {
+
+bool write_icon(int size, const std::string& dir, const std::string& name)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    Canvas icon = make_desktop_icon(size);
+    if (icon.w != size || icon.h != size || !write_png(dir + "/" + name, icon, true)) {
+        fprintf(stderr, "vorp-artgen: cannot write the %d-pixel icon in %s\n", size, dir.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool write_desktop_icons(const std::string& dir)
 {
-    for (int size : ICON_SIZES) {
-        std::string sub = dir + "/" + std::to_string(size) + "x" + std::to_string(size);
-        std::error_code ec;
-        std::filesystem::create_directories(sub, ec);
-        Canvas icon = make_desktop_icon(size);
-        if (icon.w != size || icon.h != size || !write_png(sub + "/vorp.png", icon, true)) {
-            fprintf(stderr, "vorp-artgen: cannot write the %d-pixel icon in %s\n", size, sub.c_str());
+    for (int size : ICON_SIZES)
+        if (!write_icon(size, dir + "/" + std::to_string(size) + "x" + std::to_string(size), "vorp.png"))
             return false;
-        }
-    }
+    return true;
+}
+
+bool write_web_icons(const std::string& dir)
+{
+    for (int size : WEB_ICON_SIZES)
+        if (!write_icon(size, dir, "icon-" + std::to_string(size) + ".png"))
+            return false;
     return true;
 }

@@ -14,3 +14,10 @@ Canvas make_desktop_icon(int size);
 // Writes DIR/<size>x<size>/vorp.png for every size as RGBA PNG. The sprites
 // must be loaded. False (after a message) when a file cannot be written.
 bool write_desktop_icons(const std::string& dir);
+
+// The sizes a web app manifest names, for home screens and splash screens.
+constexpr int WEB_ICON_SIZES[] = {192, 512};
+
+// Writes DIR/icon-<size>.png for every web size as RGBA PNG. The sprites
+// must be loaded. False (after a message) when a file cannot be written.
+bool write_web_icons(const std::string& dir);

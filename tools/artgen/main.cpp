@@ -1,5 +1,6 @@
 // vorp-artgen ASSET-DIR OUT-DIR [--contact-sheet FILE.png]
 // vorp-artgen ASSET-DIR --icons ICON-DIR
+// vorp-artgen ASSET-DIR --web-icons ICON-DIR
 // Draws every picture of the game from the parameters in ASSET-DIR into
 // OUT-DIR as 24-bit BMP files; the same input always gives the same bytes.
 #include "canvas.h"
@@ -128,12 +129,11 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string assets = argv[1], out = argv[2], contact;
-    if (out == "--icons" && argc == 4) {
+    if ((out == "--icons" || out == "--web-icons") && argc == 4) {
         ArtParams params;
-        return load_params(assets, params) && load_sprites(assets + "/sprites.txt", params) &&
-                       write_desktop_icons(argv[3])
-                   ? 0
-                   : 1;
+        if (!load_params(assets, params) || !load_sprites(assets + "/sprites.txt", params))
+            return 1;
+        return (out == "--icons" ? write_desktop_icons(argv[3]) : write_web_icons(argv[3])) ? 0 : 1;
     }
     for (int i = 3; i < argc; i++) {
         if (strcmp(argv[i], "--contact-sheet") == 0 && i + 1 < argc)

@@ -174,8 +174,11 @@ install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # $(BUILD)/vorp_<version>_<arch>.deb, installing under /usr; its fields and
-# layout are checked right away.
+# layout are checked right away, and by lintian (installed here), which must
+# find no error and no warning.
+DEB_PACKAGES = lintian
 deb: build
+	@$(MAKE) --no-print-directory install-packages WANTED="$(DEB_PACKAGES)"
 	cmake --build $(BUILD) --target deb
 
 clean:

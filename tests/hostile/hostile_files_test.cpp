@@ -234,8 +234,11 @@ TEST_F(HostileFiles, APackLevelClaimingMegabytesIsRefusedBeforeItIsUnpacked)
 // window's close request comes from the quit loop's stand-in player.
 TEST_F(HostileFiles, HugeSettingsAndHighscoresAreLeftUnread)
 {
-    write_letters(dir / "vorp.cfg", HUGE_BYTES);
-    write_letters(dir / "vorp.hi", HUGE_BYTES);
+    // Sparse: only their size matters, as nothing of them is read.
+    std::ofstream(dir / "vorp.cfg").close();
+    std::ofstream(dir / "vorp.hi").close();
+    fs::resize_file(dir / "vorp.cfg", (uintmax_t)HUGE_BYTES);
+    fs::resize_file(dir / "vorp.hi", (uintmax_t)HUGE_BYTES);
     Outcome o = run(dir, {program("vorp")},
                     {std::string("LD_PRELOAD=") + VORP_QUIT_DRIVER, "VORP_QUIT_PLAN=close@500",
                      "ASAN_OPTIONS=verify_asan_link_order=0"});

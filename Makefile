@@ -33,7 +33,7 @@ WEB_PACKAGES = emscripten chromium
 WEB_PORT ?= 8080
 
 .PHONY: all setup install-packages build play check bench install uninstall deb clean fuzz fuzz-build fuzz-replay \
-        check-asan check-tsan soak web-setup web web-serve web-check
+        check-asan check-tsan soak quit-soak web-setup web web-serve web-check
 
 all: build
 
@@ -147,6 +147,16 @@ soak: setup
 	  || { tail -n 60 build-asan.log; exit 1; }
 	cd build-asan && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $(SAN_ENV) ./vorp-soak $(SOAK_FRAMES)
 
+# The quit loop of make check made long: the real game started QUIT_RUNS
+# times (QUIT_JOBS at once) and ended by SIGINT, SIGTERM, the window's
+# close request or EXIT at a random moment; every run must exit 0 with
+# vorp.cfg and vorp.hi whole. Ends with "quit soak: N runs, F failures".
+QUIT_RUNS ?= 2000
+QUIT_JOBS ?= 4
+quit-soak: build
+	cd $(BUILD) && VORP_QUIT_RUNS=$(QUIT_RUNS) VORP_QUIT_JOBS=$(QUIT_JOBS) VORP_QUIT_LABEL="quit soak" \
+	  ./test_quit --gtest_brief=1
+
 bench: build
 	@$(MAKE) --no-print-directory install-packages WANTED="$(BENCH_PACKAGES)"
 	cmake $(BUILD) > /dev/null
@@ -177,8 +187,11 @@ uninstall:
 	@cmake -DINSTALLED=$(BUILD)/installed-files.txt -P cmake/uninstall.cmake
 
 # $(BUILD)/vorp_<version>_<arch>.deb, installing under /usr; its fields and
-# layout are checked right away.
+# layout are checked right away, and by lintian (installed here), which must
+# find no error and no warning.
+DEB_PACKAGES = lintian
 deb: build
+	@$(MAKE) --no-print-directory install-packages WANTED="$(DEB_PACKAGES)"
 	cmake --build $(BUILD) --target deb
 
 clean:

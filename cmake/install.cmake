@@ -7,8 +7,9 @@
 #     P/share/applications/ID.desktop     menu entry
 #     P/share/icons/hicolor/NxN/apps/ID.png
 #     P/share/metainfo/ID.metainfo.xml
-#     P/share/man/man6/vorp.6
-#     P/share/doc/vorp/                   licences and the machine-readable copyright
+#     P/share/man/man6/vorp.6.gz
+#     P/share/doc/vorp/                   licences, the machine-readable copyright and
+#                                         changelog.gz (made from CHANGELOG.md)
 #
 # The game finds its data relative to its own executable, so the installed
 # tree may be moved as a whole.
@@ -24,6 +25,23 @@ set(VORP_DIST_OUT ${CMAKE_BINARY_DIR}/dist)
 configure_file(${VORP_DIST}/vorp.desktop.in ${VORP_DIST_OUT}/${VORP_APP_ID}.desktop @ONLY)
 configure_file(${VORP_DIST}/vorp.metainfo.xml.in ${VORP_DIST_OUT}/${VORP_APP_ID}.metainfo.xml @ONLY)
 configure_file(${VORP_DIST}/vorp.6.in ${VORP_DIST_OUT}/vorp.6 @ONLY)
+
+# The man page goes compressed, and the players' CHANGELOG.md becomes the
+# package's Debian changelog, both as Debian wants them (gzip -9, no name or
+# time stamp in the header).
+set(VORP_MAINTAINER "The Vorp developers <vorp@vorpgame.org>")
+add_custom_command(
+  OUTPUT ${VORP_DIST_OUT}/vorp.6.gz
+  COMMAND bash -c "gzip -9n -c '${VORP_DIST_OUT}/vorp.6' > '${VORP_DIST_OUT}/vorp.6.gz'"
+  DEPENDS ${VORP_DIST_OUT}/vorp.6
+  COMMENT "Compressing the man page" VERBATIM)
+add_custom_command(
+  OUTPUT ${VORP_DIST_OUT}/changelog.gz
+  COMMAND bash -c "set -o pipefail; bash '${VORP_DIST}/changelog.sh' '${CMAKE_SOURCE_DIR}/CHANGELOG.md' \
+'${VORP_VERSION}' '${VORP_MAINTAINER}' | gzip -9n > '${VORP_DIST_OUT}/changelog.gz'"
+  DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${VORP_DIST}/changelog.sh
+  COMMENT "Making the package changelog from CHANGELOG.md" VERBATIM)
+add_custom_target(package-docs ALL DEPENDS ${VORP_DIST_OUT}/vorp.6.gz ${VORP_DIST_OUT}/changelog.gz)
 
 # The icons come from the art generator, like every other picture.
 set(VORP_ICON_SIZES 16 32 48 64 128 256)
@@ -43,13 +61,14 @@ install(TARGETS vorp RUNTIME DESTINATION games)
 install(FILES ${VORP_ARCHIVES} DESTINATION share/games/vorp/data)
 install(FILES ${VORP_DIST_OUT}/${VORP_APP_ID}.desktop DESTINATION share/applications)
 install(FILES ${VORP_DIST_OUT}/${VORP_APP_ID}.metainfo.xml DESTINATION share/metainfo)
-install(FILES ${VORP_DIST_OUT}/vorp.6 DESTINATION share/man/man6)
+install(FILES ${VORP_DIST_OUT}/vorp.6.gz DESTINATION share/man/man6)
 foreach(size ${VORP_ICON_SIZES})
   install(FILES ${VORP_ICON_DIR}/${size}x${size}/vorp.png
           DESTINATION share/icons/hicolor/${size}x${size}/apps
           RENAME ${VORP_APP_ID}.png)
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/LICENSE.assets ${VORP_DIST}/copyright
+              ${VORP_DIST_OUT}/changelog.gz
         DESTINATION share/doc/vorp)
 
 # `make deb` (cpack -G DEB in the build tree) packs the same tree under /usr.
@@ -57,7 +76,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vorp)
 set(CPACK_PACKAGE_VERSION ${VORP_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Vorp developers")
-set(CPACK_PACKAGE_CONTACT "The Vorp developers <vorp@vorpgame.org>")
+set(CPACK_PACKAGE_CONTACT "${VORP_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tile-puzzle arcade game with crumbling floating tiles")
 # CPack puts the summary first and indents every line of this text.
 set(CPACK_PACKAGE_DESCRIPTION

@@ -7,7 +7,8 @@ add_executable(test_audio_tsan
   ${CMAKE_SOURCE_DIR}/src/audio/sound_library_native.cpp
   ${CMAKE_SOURCE_DIR}/src/audio/audio_checks.cpp
   ${CMAKE_SOURCE_DIR}/src/data/archive.cpp
-  ${CMAKE_SOURCE_DIR}/src/data/archive_writer.cpp)
+  ${CMAKE_SOURCE_DIR}/src/data/archive_writer.cpp
+  ${CMAKE_SOURCE_DIR}/src/data/file_read.cpp)
 target_include_directories(test_audio_tsan PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
 target_compile_options(test_audio_tsan PRIVATE ${VORP_WARNINGS} -fsanitize=thread -O1 -g)
 target_compile_definitions(test_audio_tsan PRIVATE VORP_COUNT_UNLOADS)

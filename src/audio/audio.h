@@ -41,10 +41,14 @@ extern void (*sound_observer)(int effect);
 void audio_startup();
 void audio_shutdown();
 // The same at the end of the process: the music and effects stop and are
-// freed and the device falls silent at once, but it stays open for the
-// process end to close. Closing it here would wait for the audio thread
-// to come round, which it does once per buffer (93 ms). Nothing may play
-// afterwards; a later audio_startup closes it properly.
+// freed and the device falls silent at once (its pause waits for a
+// callback under way, so the mixer never touches them again), but it stays
+// open for the process end to close. Closing it here would wait for the
+// audio thread to come round, which it does once per buffer (93 ms). The
+// thread keeps running: the process must end with _exit, not exit(), whose
+// handlers unload the library under it (the game's main does so;
+// display_shutdown_rest closes the device for a program that goes on).
+// Nothing may play afterwards; a later audio_startup closes it properly.
 void audio_shutdown_at_exit();
 int sound_play(int effect);
 Mix_Chunk* sound_load(const char* path);

@@ -1,5 +1,7 @@
 #include "data/archive.h"
 
+#include "data/file_read.h"
+
 #include <zlib.h>
 
 #include <cstdlib>
@@ -269,12 +271,15 @@ uint8_t* archive_read_prefix(int id, const char* name, int32_t limit, int* size_
     return read_entry(f, archive_file_size[id], archive_index[id], archive_index_len[id], name, limit, size_out);
 }
 
-bool archive_read_all(const char* path, std::vector<ArchiveFileEntry>& out, std::string& error)
+bool archive_read_all(const char* path, std::vector<ArchiveFileEntry>& out, std::string& error,
+                      int32_t entry_limit, const std::function<bool(const std::string&)>& wanted)
 {
     out.clear();
-    FILE* f = fopen(path, "rb");
+    std::string why;
+    FILE* f = open_regular_file(path, why);
     if (!f) {
-        error = "cannot open";
+        // The path is the caller's to name.
+        error = why.substr(why.find(": ") + 2);
         return false;
     }
     long fsize = file_size(f);
@@ -285,6 +290,12 @@ bool archive_read_all(const char* path, std::vector<ArchiveFileEntry>& out, std:
     if (length < ARCHIVE_HEADER_SIZE || length > fsize) {
         fclose(f);
         error = "not a data archive";
+        return false;
+    }
+    if (length > ARCHIVE_MAX_TABLE) {
+        fclose(f);
+        error = "the table of entries is too large (" + std::to_string(length) + " bytes; the limit is " +
+                size_text(ARCHIVE_MAX_TABLE) + ")";
         return false;
     }
     std::vector<uint8_t> index((size_t)length);
@@ -298,8 +309,19 @@ bool archive_read_all(const char* path, std::vector<ArchiveFileEntry>& out, std:
             continue;
         ArchiveFileEntry e;
         e.name = (const char*)rec;
+        if (wanted && !wanted(e.name)) {
+            out.push_back(std::move(e));
+            continue;
+        }
+        int32_t unpacked = read_le32(rec + 40);
+        if (unpacked > entry_limit) {
+            error = "entry " + e.name + " is too large (" + std::to_string(unpacked) + " bytes; the limit is " +
+                    size_text((size_t)entry_limit) + ")";
+            ok = false;
+            break;
+        }
         int size = 0;
-        uint8_t* bytes = read_entry(f, fsize, index.data(), index.size(), e.name.c_str(), ARCHIVE_MAX_UNPACKED, &size);
+        uint8_t* bytes = read_entry(f, fsize, index.data(), index.size(), e.name.c_str(), entry_limit, &size);
         if (!bytes) {
             error = "entry " + e.name + " is damaged";
             ok = false;

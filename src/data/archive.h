@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ constexpr int ARCHIVE_RECORD_SIZE = 52;
 constexpr int ARCHIVE_NAME_SIZE = 40;
 // Entries above this unpacked size are refused as corrupt.
 constexpr int32_t ARCHIVE_MAX_UNPACKED = 64 * 1024 * 1024;
+// archive_read_all refuses a table of entries above this size (some 20,000
+// entries) before reading it.
+constexpr int32_t ARCHIVE_MAX_TABLE = 1024 * 1024;
 
 // Directory that holds gfx.zda, sfx.zda and maps.zda; "./data" by default.
 void archive_set_directory(const char* dir);
@@ -43,12 +47,19 @@ uint8_t* archive_read_file(int id, const char* name, const char* extension, int*
 
 // Every entry of the archive file at `path` (not one of the three), in
 // table order. False with the reason in `error` when the file is missing,
-// no archive, or an entry cannot be unpacked.
+// not a regular file, no archive, or an entry cannot be unpacked. When
+// `wanted` is given, only the entries it accepts (asked once each, in
+// table order) are unpacked; the others come back with their name and no
+// data. An unpacked entry that the table says is larger than `entry_limit`
+// is refused before it is unpacked, with its name and the limit in
+// `error`.
 struct ArchiveFileEntry {
     std::string name;
     std::vector<uint8_t> data;
 };
-bool archive_read_all(const char* path, std::vector<ArchiveFileEntry>& out, std::string& error);
+bool archive_read_all(const char* path, std::vector<ArchiveFileEntry>& out, std::string& error,
+                      int32_t entry_limit = ARCHIVE_MAX_UNPACKED,
+                      const std::function<bool(const std::string&)>& wanted = nullptr);
 
 // Lookups in an index block of `length` bytes; 0 when absent.
 int32_t archive_index_length(const uint8_t* header12);

@@ -1,5 +1,6 @@
 #include "data/highscore.h"
 
+#include "data/file_read.h"
 #include "data/settings.h"
 
 #include <cstdio>
@@ -69,7 +70,7 @@ void highscore_image(unsigned char* out)
 void highscore_load()
 {
     int size = 0;
-    unsigned char* buf = read_whole_file(highscore_file(), &size);
+    unsigned char* buf = read_whole_file(highscore_file(), HIGHSCORE_FILE_LIMIT, "a highscore file", &size);
     if (buf && size == HIGHSCORE_FILE_SIZE) {
         for (int i = 0; i < HIGHSCORE_ENTRIES; i++) {
             highscores[i].score = get_le32(buf + 4 * i);

@@ -6,6 +6,7 @@
 
 #include "audio/audio.h"
 #include "core/game_state.h"
+#include "data/file_read.h"
 #include "data/user_files.h"
 #include "video/display.h"
 #include "video/input.h"
@@ -13,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -186,33 +188,29 @@ const char* settings_path(const char* base, const char* extension)
     return path;
 }
 
-unsigned char* read_whole_file(const char* path, int* size_out)
+unsigned char* read_whole_file(const char* path, size_t limit, const char* kind, int* size_out)
 {
-    FILE* f = fopen(path, "rb");
-    if (!f)
-        return nullptr;
-    long size = -1;
-    if (fseek(f, 0, SEEK_END) == 0)
-        size = ftell(f);
-    if (size <= 0 || size >= INT_MAX || fseek(f, 0, SEEK_SET) != 0) {
-        fclose(f);
-        return nullptr;
-    }
-    auto* buf = static_cast<unsigned char*>(malloc(size + 1));
-    if (!buf) {
-        fclose(f);
+    std::string bytes, error;
+    errno = 0;
+    if (!read_file_bounded(path, limit, kind, bytes, error)) {
+        // No file is the first run's normal case; anything else is told,
+        // once (the settings are read twice at start-up).
+        static std::string told;
+        if (errno != ENOENT && error != told) {
+            fprintf(stderr, "vorp: %s; it is not used\n", error.c_str());
+            told = error;
+        }
         return nullptr;
     }
-    size_t got = fread(buf, 1, size, f);
-    fclose(f);
-    // A file that shrank under us counts only with the bytes really read.
-    buf[got] = 0;
-    if (got == 0) {
-        free(buf);
+    if (bytes.empty())
         return nullptr;
-    }
+    auto* buf = static_cast<unsigned char*>(malloc(bytes.size() + 1));
+    if (!buf)
+        return nullptr;
+    memcpy(buf, bytes.data(), bytes.size());
+    buf[bytes.size()] = 0;
     if (size_out)
-        *size_out = (int)got;
+        *size_out = (int)bytes.size();
     return buf;
 }
 
@@ -221,7 +219,7 @@ void settings_load_display()
     filter_index = FIRST_RUN_FILTER;
     full_screen = FIRST_RUN_FULL_SCREEN;
     int size = 0;
-    unsigned char* buf = read_whole_file(settings_path("vorp", "cfg"), &size);
+    unsigned char* buf = read_whole_file(settings_path("vorp", "cfg"), SETTINGS_FILE_LIMIT, "a settings file", &size);
     if (!buf)
         return;
     const char* key = "gfxmode=";
@@ -249,7 +247,7 @@ void load_pack_password()
     memcpy(main_last_pw, last_pw, sizeof main_last_pw);
     memcpy(last_pw, "AAAA", 5);
     int size = 0;
-    unsigned char* buf = read_whole_file(pack_file_path("cfg"), &size);
+    unsigned char* buf = read_whole_file(pack_file_path("cfg"), SETTINGS_FILE_LIMIT, "a settings file", &size);
     if (!buf)
         return;
     const unsigned char* at = (const unsigned char*)strstr((const char*)buf, "last_pw=");
@@ -263,7 +261,7 @@ void load_pack_password()
 void settings_load()
 {
     int size = 0;
-    unsigned char* buf = read_whole_file(settings_path("vorp", "cfg"), &size);
+    unsigned char* buf = read_whole_file(settings_path("vorp", "cfg"), SETTINGS_FILE_LIMIT, "a settings file", &size);
     if (buf) {
         for (const BindingKey& b : BINDING_KEYS)
             read_binding(buf, size, b);

@@ -23,10 +23,13 @@ void settings_set_pack(const char* name);
 // null when no pack is played.
 const char* pack_file_path(const char* extension);
 
-// The whole file, or null when it is missing, empty or unreadable. The
-// buffer holds one extra NUL after the file's bytes so text scans stop
+// The whole file, or null when it is missing, empty or unreadable, or
+// larger than `limit` bytes (refused before reading, see data/file_read.h).
+// Every failure but a missing file is told on standard error, naming the
+// file, and `kind` ("a settings file") with the limit when it is too large.
+// The buffer holds one extra NUL after the file's bytes so text scans stop
 // there; the caller frees it.
-unsigned char* read_whole_file(const char* path, int* size_out);
+unsigned char* read_whole_file(const char* path, size_t limit, const char* kind, int* size_out);
 // Replaces the file at `path` with `data` so that a crash or kill at any
 // moment leaves either the old file or the new one, never a torn one. On
 // failure prints "vorp: cannot save <path>: <reason>" to standard error,

@@ -6,6 +6,8 @@
 
 #include "solver.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace {
@@ -30,6 +32,29 @@ std::string pack_level_route_problem(const std::vector<uint8_t>& level)
     return result.status == SOLVE_UNSOLVABLE ? result.message : "";
 }
 
+// The end of the process once the game has shut down. By then the
+// highscores and settings are written (and synced), the window is closed
+// and the sound device is silenced, its callback stopped for good; what
+// remains is the device itself and its audio thread, which the 1.2
+// compatibility library keeps calling into (SDL 2 runs the thread; the
+// compatibility layer's callback keeps filling silence). exit() would run
+// the exit handlers and library destructors while that thread runs, and
+// the compatibility layer's destructor unloads SDL 2 and clears the
+// function pointers its callback calls through: now and then the thread
+// called a null pointer (a crash at exit, 2 to 3 quits in 100 under load).
+// Closing the device and the library first joins the thread, which looks up
+// only between buffers (93 ms): it took the median quit from about 20 ms
+// to 140 ms, and its slowest tenth past 200 ms. So the process ends here, with
+// no exit handler and no library destructor run, every thread stopping at
+// once: nothing is unloaded while anything runs. Standard output and error
+// are flushed first; nothing else of ours needs an exit handler.
+[[noreturn]] void end_process(int status)
+{
+    fflush(stdout);
+    fflush(stderr);
+    _exit(status);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -50,5 +75,5 @@ int main(int argc, char** argv)
     // Ctrl+C and logout end the game through the orderly shutdown, so the
     // settings and highscores are still written.
     plat_install_signal_handlers();
-    return vorp_main(argc, argv, default_main_loop_ops());
+    end_process(vorp_main(argc, argv, default_main_loop_ops()));
 }

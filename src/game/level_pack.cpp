@@ -1,15 +1,14 @@
 #include "game/level_pack.h"
 
 #include "data/archive.h"
+#include "data/file_read.h"
 #include "game/level.h"
 #include "game/level_check.h"
 #include "game/level_text.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -74,21 +73,19 @@ bool open_folder(const fs::path& dir, std::vector<std::vector<uint8_t>>& levels,
     if (!check_numbering(dir.string(), found, "001.txt", error))
         return false;
     for (const auto& [number, file] : found) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in) {
-            error = file + ": cannot read";
+        // A FIFO or a device in place of a level is refused without
+        // waiting for it, and a huge file before it is read.
+        std::string text;
+        if (!read_file_bounded(file, LEVEL_FILE_LIMIT, "a level file", text, error))
             return false;
-        }
-        std::vector<LevelProblem> problems = level_text_problems(text.str());
+        std::vector<LevelProblem> problems = level_text_problems(text);
         if (!problems.empty()) {
             error = level_problem_message(file, problems.front());
             return false;
         }
         LevelText level;
         std::string parse_error;
-        if (!level_from_text(text.str(), level, parse_error)) {
+        if (!level_from_text(text, level, parse_error)) {
             // Only tiles outside the play area get here; they are problems
             // above, so this is a fallback that still names the file.
             error = file + ": " + parse_error;
@@ -103,9 +100,21 @@ bool open_folder(const fs::path& dir, std::vector<std::vector<uint8_t>>& levels,
 bool open_archive(const fs::path& path, std::vector<std::vector<uint8_t>>& levels, std::vector<std::string>& sources,
                   std::string& error)
 {
+    // Only the levels a pack may hold are unpacked, the first entry of
+    // each name, every one refused above the bound of a level file before
+    // it is unpacked: a pack costs at most 65 of them. The others are
+    // listed by name only, for the numbering check below.
     std::vector<ArchiveFileEntry> entries;
     std::string why;
-    if (!archive_read_all(path.c_str(), entries, why)) {
+    std::map<int, bool> taken;
+    auto wanted = [&taken](const std::string& name) {
+        int n = level_number(name, "vorp-", ".vrl");
+        if (n < 1 || n > PACK_MAX_LEVELS + 1 || taken[n])
+            return false;
+        taken[n] = true;
+        return true;
+    };
+    if (!archive_read_all(path.c_str(), entries, why, (int32_t)LEVEL_FILE_LIMIT, wanted)) {
         error = path.string() + ": " + why;
         return false;
     }

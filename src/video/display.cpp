@@ -353,8 +353,14 @@ void display_shutdown_at_exit()
     // Quitting the audio subsystem joins its threads, which look up only
     // between sleeps: the device watch every 100 ms, a device still open
     // every buffer (93 ms). Nothing of that is needed when the process ends
-    // next; its end lets go of them. The device, still open, was silenced
-    // by audio_shutdown_at_exit.
+    // next with _exit; its end stops them. The device, still open, was
+    // silenced by audio_shutdown_at_exit.
     if (SDL_WasInit(SDL_INIT_AUDIO))
         SDL_PauseAudio(1);
+}
+
+void display_shutdown_rest()
+{
+    audio_shutdown();
+    SDL_Quit();
 }

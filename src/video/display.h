@@ -26,8 +26,15 @@ void display_shutdown();
 // The same at the end of the process: the window closes and the library
 // lets go of the display at once, but the audio subsystem (and a device
 // still open, silenced) is left for the process end, which saves waiting on
-// its threads. Nothing may use the library afterwards.
+// its threads. Nothing may use the library afterwards, and the process
+// must end with _exit (as the game's main does): the audio thread still
+// runs, and exit()'s handlers unload the library under it.
 void display_shutdown_at_exit();
+// What display_shutdown_at_exit leaves for the process end, done in order:
+// the sound device is closed (joining its audio thread) and the library
+// shut down. For a program that goes on after vorp_main, or ends by
+// returning from main (vorp-soak, the tests).
+void display_shutdown_rest();
 // F11: full screen <-> window in the current mode; ends the game in order
 // when no mode can be opened any more.
 void toggle_full_screen();

@@ -351,14 +351,14 @@ TEST_F(SettingsFile, ReadWholeFileTerminatesItsBuffer)
 {
     write("abc");
     int size = 0;
-    unsigned char* buf = read_whole_file(path().c_str(), &size);
+    unsigned char* buf = read_whole_file(path().c_str(), 1024, "a test file", &size);
     ASSERT_NE(buf, nullptr);
     EXPECT_EQ(size, 3);
     EXPECT_EQ(buf[3], 0);
     free(buf);
     write("");
-    EXPECT_EQ(read_whole_file(path().c_str(), &size), nullptr);
-    EXPECT_EQ(read_whole_file((dir + "/none").c_str(), &size), nullptr);
+    EXPECT_EQ(read_whole_file(path().c_str(), 1024, "a test file", &size), nullptr);
+    EXPECT_EQ(read_whole_file((dir + "/none").c_str(), 1024, "a test file", &size), nullptr);
 }
 
 } // namespace

@@ -16,8 +16,9 @@ cmake --install "$build" --prefix "$prefix" > "$work/install.log" 2>&1 ||
 
 for f in games/vorp share/games/vorp/data/gfx.zda share/games/vorp/data/sfx.zda \
          share/games/vorp/data/maps.zda share/applications/$id.desktop \
-         share/metainfo/$id.metainfo.xml share/man/man6/vorp.6 \
-         share/doc/vorp/LICENSE share/doc/vorp/LICENSE.assets share/doc/vorp/copyright; do
+         share/metainfo/$id.metainfo.xml share/man/man6/vorp.6.gz \
+         share/doc/vorp/LICENSE share/doc/vorp/LICENSE.assets share/doc/vorp/copyright \
+         share/doc/vorp/changelog.gz; do
     [ -s "$prefix/$f" ] || fail "$f not installed"
 done
 [ -x "$prefix/games/vorp" ] || fail "games/vorp is not executable"
@@ -39,7 +40,7 @@ if grep -Eq '^[EWIP]: ' <<< "$out"; then fail "appstreamcli validate remarks: $o
 grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" ||
     fail "metainfo has no release $version"
 
-groff -man -z -ww "$prefix/share/man/man6/vorp.6" > "$work/groff.log" 2>&1 ||
+gzip -dc "$prefix/share/man/man6/vorp.6.gz" | groff -man -z -ww > "$work/groff.log" 2>&1 ||
     { cat "$work/groff.log"; fail "groff"; }
 [ ! -s "$work/groff.log" ] || { cat "$work/groff.log"; fail "groff warns about vorp.6"; }
 

@@ -4,6 +4,7 @@
 // the real level loop and saves it for vorp-levelc and vorp --levels.
 #include "data/archive.h"
 #include "data/data_search.h"
+#include "data/file_read.h"
 #include "edit_model.h"
 #include "editor.h"
 #include "video/display.h"
@@ -15,8 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -69,13 +68,14 @@ int main(int argc, char** argv)
     if (path.empty()) {
         edit_new(model, fresh_path());
     } else if (std::filesystem::exists(path)) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
+        std::string text, error;
         model.path = path;
-        if (!in || !edit_load_text(model, text.str(), error)) {
-            fprintf(stderr, "%s: %s\n", path.c_str(), in ? error.c_str() : "cannot read");
+        if (!read_file_bounded(path, LEVEL_FILE_LIMIT, "a level file", text, error)) {
+            fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        if (!edit_load_text(model, text, error)) {
+            fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
             return 1;
         }
     } else {

@@ -10,6 +10,7 @@
 #include "audio/audio.h"
 #include "core/game_state.h"
 #include "data/data_search.h"
+#include "data/file_read.h"
 #include "game/field.h"
 #include "game/level.h"
 #include "game/level_loop.h"
@@ -70,17 +71,16 @@ int usage()
     return EXIT_BAD_INPUT;
 }
 
-bool read_file(const char* path, std::string& out)
+// The whole file, refused above `limit` before it is read; `error` says
+// why (the caller names the file).
+bool read_file(const char* path, size_t limit, const char* kind, std::string& out, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad())
-        return false;
-    out = buf.str();
-    return true;
+    if (read_file_bounded(path, limit, kind, out, error))
+        return true;
+    std::string named = std::string(path) + ": ";
+    if (error.compare(0, named.size(), named) == 0)
+        error.erase(0, named.size());
+    return false;
 }
 
 bool parse_int(const char* text, long min, long max, int& out)
@@ -97,10 +97,8 @@ bool parse_int(const char* text, long min, long max, int& out)
 bool read_input(const char* path, std::vector<SimFrame>& frames, std::string& error)
 {
     std::string text;
-    if (!read_file(path, text)) {
-        error = "cannot read the file";
+    if (!read_file(path, SIM_INPUT_LIMIT, "an input file", text, error))
         return false;
-    }
     return parse_sim_input(text, frames, error);
 }
 
@@ -113,10 +111,8 @@ bool ends_with(const std::string& s, const char* tail)
 bool read_level(const char* path, std::vector<uint8_t>& bytes, std::string& error)
 {
     std::string data;
-    if (!read_file(path, data)) {
-        error = "cannot read the file";
+    if (!read_file(path, LEVEL_FILE_LIMIT, "a level file", data, error))
         return false;
-    }
     if (ends_with(path, ".txt")) {
         LevelText level;
         if (!level_from_text(data, level, error))

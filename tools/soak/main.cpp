@@ -10,6 +10,7 @@
 #include "data/data_search.h"
 #include "data/settings.h"
 #include "frame/main_loop.h"
+#include "video/display.h"
 #include "video/platform.h"
 
 #include <sys/resource.h>
@@ -133,6 +134,10 @@ int main(int argc, char** argv)
         game_state_reset();   // as a fresh process would start
         status = vorp_main(1, const_cast<char**>(args), ops);
     }
+    // The game's quit leaves the sound device open, its audio thread
+    // running, for a process end without exit handlers; this one returns
+    // from main, so the device is closed and the library shut down first.
+    display_shutdown_rest();
     std::filesystem::remove_all(dir);
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);

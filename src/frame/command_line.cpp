@@ -18,6 +18,16 @@ CommandLine parse_command_line(int argc, char** argv)
                 line.levels = argv[++i];
             else
                 line.levels_missing = true;
+        } else if (strcmp(argv[i], "--code") == 0 && !line.code) {
+            if (i + 1 < argc)
+                line.code = argv[++i];
+            else
+                line.code_missing = true;
+        } else if (strcmp(argv[i], "--replay") == 0 && !line.replay) {
+            if (i + 1 < argc)
+                line.replay = argv[++i];
+            else
+                line.replay_missing = true;
         }
     }
     return line;
@@ -26,7 +36,7 @@ CommandLine parse_command_line(int argc, char** argv)
 void print_usage(FILE* out)
 {
     fprintf(out,
-            "Usage: vorp [-debug] [--levels DIR|PACK.zda] [--help] [--version]\n"
+            "Usage: vorp [-debug] [--levels DIR|PACK.zda] [--code CODE] [--help] [--version]\n"
             "Vorp %s, a tile-puzzle arcade game: clear every breakable tile before the\n"
             "clock runs out, without stepping into a hole.\n"
             "\n"
@@ -35,6 +45,7 @@ void print_usage(FILE* out)
             "  --levels DIR|PACK.zda\n"
             "              play a custom level pack: the text levels DIR/001.txt,\n"
             "              002.txt, ... or the compiled levels of a zda-pack archive\n"
+            "  --code CODE play one shared level from its code (vorp-levelc --code)\n"
             "  --help, -h  print this help and exit\n"
             "  --version   print the version and exit\n"
             "\n"
@@ -54,6 +65,9 @@ void print_usage(FILE* out)
             "      from ./data, else in $XDG_DATA_HOME/vorp/ (default ~/.local/share/vorp/)\n"
             "  vorp-PACK.hi, vorp-PACK.cfg\n"
             "      highscores and continue level of a custom pack, beside vorp.cfg\n"
+            "      (vorp-code-XXXXXXXX.hi for a level played with --code)\n"
+
+
             "\n"
             "Environment:\n"
             "  VORP_DATA_DIR    a folder holding the three data archives\n"

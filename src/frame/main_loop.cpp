@@ -8,6 +8,7 @@
 #include "frame/command_line.h"
 #include "game/debug_select.h"
 #include "game/level.h"
+#include "game/level_code.h"
 #include "game/level_pack.h"
 #include "game/level_loop.h"
 #include "menu/credits.h"
@@ -44,6 +45,24 @@ int shutdown(const MainLoopOps& ops)
     return 0;
 }
 
+// "--code CODE": the shared level as a pack of one, its highscores kept
+// under the code's tag.
+int open_code_option(const char* text)
+{
+    std::string code = level_code_from_paste(text);
+    LevelText level;
+    std::string error;
+    if (!level_from_code_playable(code, level, error)) {
+        fprintf(stderr, "vorp: level code: %s\n", error.c_str());
+        return 1;
+    }
+    level_pack_open_level("code-" + level_code_tag(level), level.vrl);
+    settings_set_pack(level_pack_name().c_str());
+    game.last_level = 1;
+    printf("Shared level: %s\n", level.name.empty() ? "(no name)" : level.name.c_str());
+    return 0;
+}
+
 // "--levels DIR|PACK.zda" opens a custom pack. Returns 0, or the exit
 // status when the pack cannot be played.
 int open_levels_option(const CommandLine& line)
@@ -52,6 +71,16 @@ int open_levels_option(const CommandLine& line)
         fprintf(stderr, "vorp: --levels needs a folder of levels or a .zda pack\n");
         return 1;
     }
+    if (line.code_missing) {
+        fprintf(stderr, "vorp: --code needs a level code (vorp-levelc --code FILE.txt prints one)\n");
+        return 1;
+    }
+    if (line.code && line.levels) {
+        fprintf(stderr, "vorp: --code and --levels each choose the levels; give one of them\n");
+        return 1;
+    }
+    if (line.code)
+        return open_code_option(line.code);
     if (!line.levels)
         return 0;
     std::string error;

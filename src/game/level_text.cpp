@@ -139,3 +139,24 @@ char level_cell_char(uint32_t start, uint32_t kind, uint32_t variant, uint32_t t
         return 'S';
     return '?';
 }
+
+std::string level_to_text(const LevelText& level)
+{
+    std::string text;
+    if (!level.name.empty())
+        text = "# " + level.name + "\n";
+    for (int row = 0; row < LEVEL_ROWS; row++) {
+        for (int col = 0; col < LEVEL_COLS; col++) {
+            size_t at = ((size_t)row * LEVEL_COLS + col) * LEVEL_RECORD_SIZE;
+            auto le = [&](size_t off) {
+                if (at + off + 4 > level.vrl.size())
+                    return 0u;
+                const uint8_t* r = &level.vrl[at + off];
+                return (uint32_t)r[0] | (uint32_t)r[1] << 8 | (uint32_t)r[2] << 16 | (uint32_t)r[3] << 24;
+            };
+            text += level_cell_char(le(0), le(4), le(8), le(12));
+        }
+        text += '\n';
+    }
+    return text;
+}

@@ -36,7 +36,8 @@ CommandLine parse_command_line(int argc, char** argv)
 void print_usage(FILE* out)
 {
     fprintf(out,
-            "Usage: vorp [-debug] [--levels DIR|PACK.zda] [--code CODE] [--help] [--version]\n"
+            "Usage: vorp [-debug] [--levels DIR|PACK.zda] [--code CODE] [--replay FILE]\n"
+            "            [--help] [--version]\n"
             "Vorp %s, a tile-puzzle arcade game: clear every breakable tile before the\n"
             "clock runs out, without stepping into a hole.\n"
             "\n"
@@ -46,6 +47,9 @@ void print_usage(FILE* out)
             "              play a custom level pack: the text levels DIR/001.txt,\n"
             "              002.txt, ... or the compiled levels of a zda-pack archive\n"
             "  --code CODE play one shared level from its code (vorp-levelc --code)\n"
+            "  --replay FILE\n"
+            "              watch a recorded attempt: Space pauses, S steps a frame,\n"
+            "              2 and 4 play twice and four times as fast, 1 normally\n"
             "  --help, -h  print this help and exit\n"
             "  --version   print the version and exit\n"
             "\n"
@@ -66,7 +70,9 @@ void print_usage(FILE* out)
             "  vorp-PACK.hi, vorp-PACK.cfg\n"
             "      highscores and continue level of a custom pack, beside vorp.cfg\n"
             "      (vorp-code-XXXXXXXX.hi for a level played with --code)\n"
-
+            "  replays/SET-NNN.json\n"
+            "      the best completed attempt at each level, beside vorp.cfg; R on the\n"
+            "      level-complete, fell and time-up screens watches the last attempt\n"
 
             "\n"
             "Environment:\n"

@@ -11,6 +11,8 @@
 #include "game/level_code.h"
 #include "game/level_pack.h"
 #include "game/level_loop.h"
+#include "game/replay.h"
+#include "game/replay_watch.h"
 #include "menu/credits.h"
 #include "menu/highscores.h"
 #include "menu/main_menu.h"
@@ -19,6 +21,8 @@
 #include "video/intro.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -93,6 +97,29 @@ int open_levels_option(const CommandLine& line)
     return 0;
 }
 
+// "--replay FILE": read and checked before the window opens, so a replay
+// that does not fit this game says so on the terminal.
+bool open_replay_option(const CommandLine& line, Replay& replay, std::vector<uint8_t>& vrl)
+{
+    if (line.replay_missing) {
+        fprintf(stderr, "vorp: --replay needs a replay file\n");
+        return false;
+    }
+    std::ifstream in(line.replay, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!in) {
+        fprintf(stderr, "vorp: %s: cannot read\n", line.replay);
+        return false;
+    }
+    if (!replay_from_json(text.str(), replay, error) || !replay_playable(replay, vrl, error)) {
+        fprintf(stderr, "vorp: %s: %s\n", line.replay, error.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 MainLoopOps default_main_loop_ops()
@@ -134,6 +161,12 @@ int vorp_main(int argc, char** argv, const MainLoopOps& ops)
     bool debug = line.debug;
     if (int status = open_levels_option(line))
         return status;
+    Replay replay;
+    std::vector<uint8_t> replay_level;
+    bool watch = line.replay || line.replay_missing;
+    if (watch && !open_replay_option(line, replay, replay_level))
+        return 1;
+    replay_keep_best = true;
 
     startup_hook();
     ops.input_defaults();
@@ -147,6 +180,10 @@ int vorp_main(int argc, char** argv, const MainLoopOps& ops)
         return 1;
     }
     ops.highscore_load();
+    if (watch) {
+        replay_watch_alone(replay, replay_level);
+        return shutdown(ops);
+    }
     ops.intro_run();
     if (!game.quit_requested)
         ops.credits_scroll();

@@ -8,11 +8,11 @@
 #include "frame/command_line.h"
 #include "game/debug_select.h"
 #include "game/level.h"
-#include "game/level_code.h"
 #include "game/level_pack.h"
 #include "game/level_loop.h"
 #include "game/replay.h"
 #include "game/replay_watch.h"
+#include "game/shared_level.h"
 #include "menu/credits.h"
 #include "menu/highscores.h"
 #include "menu/main_menu.h"
@@ -21,8 +21,6 @@
 #include "video/intro.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -50,20 +48,17 @@ int shutdown(const MainLoopOps& ops)
 }
 
 // "--code CODE": the shared level as a pack of one, its highscores kept
-// under the code's tag.
+// under the level's tag.
 int open_code_option(const char* text)
 {
-    std::string code = level_code_from_paste(text);
-    LevelText level;
     std::string error;
-    if (!level_from_code_playable(code, level, error)) {
+    if (!shared_level_open(text, error)) {
         fprintf(stderr, "vorp: level code: %s\n", error.c_str());
         return 1;
     }
-    level_pack_open_level("code-" + level_code_tag(level), level.vrl);
-    settings_set_pack(level_pack_name().c_str());
-    game.last_level = 1;
-    printf("Shared level: %s\n", level.name.empty() ? "(no name)" : level.name.c_str());
+    printf("Shared level: %s\n", shared_level.name.empty() ? "(no name)" : shared_level.name.c_str());
+    if (!shared_level.verdict.empty())
+        printf("%s\n", shared_level.verdict.c_str());
     return 0;
 }
 
@@ -105,18 +100,41 @@ bool open_replay_option(const CommandLine& line, Replay& replay, std::vector<uin
         fprintf(stderr, "vorp: --replay needs a replay file\n");
         return false;
     }
-    std::ifstream in(line.replay, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    if (!in) {
+    // "replay=..." is the replay of a link (the browser page hands those
+    // on); anything else names a file.
+    std::string given = line.replay;
+    size_t link_at = given.find("replay=");
+    if (link_at != std::string::npos && (link_at == 0 || given[link_at - 1] == '#')) {
+        if (!replay_from_link(given.substr(link_at + 7), replay, error) || !replay_playable(replay, vrl, error)) {
+            fprintf(stderr, "vorp: %s\n", error.c_str());
+            return false;
+        }
+        return true;
+    }
+    std::string text;
+    FILE* f = fopen(line.replay, "rb");
+    char buffer[4096];
+    size_t n;
+    while (f && (n = fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, n);
+    if (!f || ferror(f)) {
         fprintf(stderr, "vorp: %s: cannot read\n", line.replay);
+        if (f)
+            fclose(f);
         return false;
     }
-    if (!replay_from_json(text.str(), replay, error) || !replay_playable(replay, vrl, error)) {
+    fclose(f);
+    if (!replay_from_json(text, replay, error) || !replay_playable(replay, vrl, error)) {
         fprintf(stderr, "vorp: %s: %s\n", line.replay, error.c_str());
         return false;
     }
+    // The same replay for the browser page, to hand on.
+    std::string link;
+    if (replay_to_link(replay, link, error))
+        printf("As a link: index.html#replay=%s\n", link.c_str());
+    else
+        printf("No link: %s\n", error.c_str());
     return true;
 }
 
@@ -184,9 +202,14 @@ int vorp_main(int argc, char** argv, const MainLoopOps& ops)
         replay_watch_alone(replay, replay_level);
         return shutdown(ops);
     }
-    ops.intro_run();
-    if (!game.quit_requested)
-        ops.credits_scroll();
+    // A shared level opens at its start screen: no logos, no menu first.
+    if (line.code) {
+        game.continue_choice = 1;
+    } else {
+        ops.intro_run();
+        if (!game.quit_requested)
+            ops.credits_scroll();
+    }
 
     while (!game.quit_requested) {
         ops.music_start(game.classic_mode ? 2 : 1, -1);

@@ -1,6 +1,7 @@
 #include "game/level_code.h"
 
 #include "game/level.h"
+#include "game/code_deflate.h"
 #include "game/level_check.h"
 
 #include <zlib.h>
@@ -100,25 +101,6 @@ std::string crc_of(const std::string& data, uint8_t out[4])
     return hex;
 }
 
-bool deflate_raw(const std::string& data, std::vector<uint8_t>& out)
-{
-    z_stream z{};
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    std::vector<uint8_t> buffer(deflateBound(&z, (uLong)data.size()) + 16);
-    z.next_in = (Bytef*)data.data();
-    z.avail_in = (uInt)data.size();
-    z.next_out = buffer.data();
-    z.avail_out = (uInt)buffer.size();
-    int status = deflate(&z, Z_FINISH);
-    size_t produced = buffer.size() - z.avail_out;
-    deflateEnd(&z);
-    if (status != Z_STREAM_END)
-        return false;
-    out.insert(out.end(), buffer.begin(), buffer.begin() + (long)produced);
-    return true;
-}
-
 // Inflates the level data of a code; `bytes` holds the whole decoded code,
 // so the positions in the messages are those of the code's characters.
 bool inflate_data(const std::vector<uint8_t>& bytes, std::string& data, std::string& error)
@@ -147,7 +129,8 @@ bool inflate_data(const std::vector<uint8_t>& bytes, std::string& data, std::str
         return false;
     }
     if (status != Z_STREAM_END) {
-        error = at_char(char_of_byte(bytes.size()), "the code ends before its level data does: it was cut short");
+        // The code's last character: the one holding the last bits read.
+        error = at_char((int)((bytes.size() * 8 + 5) / 6), "the code ends before its level data does: it was cut short");
         return false;
     }
     // Base64 pads the last character with zero bits; a spare byte there is
@@ -174,37 +157,38 @@ bool name_sound(const std::string& name, std::string& error)
     return true;
 }
 
-// The rows of the level data as the text format, checked cell by cell so
-// that a wrong one is named by its row and column. Every row is written
-// out whole: the text reader skips blank lines before the grid.
-bool grid_text(const std::string& grid, std::string& text, std::string& error)
+// The level-file bytes of the rows of the level data, checked cell by
+// cell so that a wrong one is named by its row and column. (Straight to
+// bytes, not through the text reader, whose streams would weigh more in
+// the browser page than all of the codes.)
+bool grid_bytes(const std::string& grid, std::vector<uint8_t>& vrl, std::string& error)
 {
-    std::vector<std::string> rows(1);
+    vrl.assign(LEVEL_FILE_SIZE, 0);
+    int row = 0, col = 0;
     for (char c : grid) {
         if (c == '\n') {
-            if (rows.size() >= (size_t)LEVEL_ROWS) {
+            if (++row >= LEVEL_ROWS) {
                 error = "the level has more than " + std::to_string(LEVEL_ROWS) + " rows";
                 return false;
             }
-            rows.emplace_back();
+            col = 0;
             continue;
         }
-        std::string& row = rows.back();
-        if (row.size() >= (size_t)LEVEL_COLS) {
-            error = "row " + std::to_string(rows.size()) + " has more than " + std::to_string(LEVEL_COLS) + " cells";
+        if (col >= LEVEL_COLS) {
+            error = "row " + std::to_string(row + 1) + " has more than " + std::to_string(LEVEL_COLS) + " cells";
             return false;
         }
-        if (c == ' ' || !level_char_known(c)) {
-            error = "row " + std::to_string(rows.size()) + ", column " + std::to_string(row.size() + 1) +
+        uint32_t record[4];
+        if (c == ' ' || !level_char_record(c, record)) {
+            error = "row " + std::to_string(row + 1) + ", column " + std::to_string(col + 1) +
                     " holds no tile of the legend";
             return false;
         }
-        row += c;
-    }
-    rows.resize(LEVEL_ROWS);
-    for (std::string& row : rows) {
-        row.resize(LEVEL_COLS, '.');
-        text += row + "\n";
+        size_t at = ((size_t)row * LEVEL_COLS + (size_t)col) * LEVEL_RECORD_SIZE;
+        for (int v = 0; v < 4; v++)
+            for (int i = 0; i < 4; i++)
+                vrl[at + 4 * (size_t)v + (size_t)i] = (uint8_t)(record[v] >> (8 * i));
+        col++;
     }
     return true;
 }
@@ -259,7 +243,7 @@ bool level_to_code(const LevelText& level, std::string& code, std::string& error
     std::vector<uint8_t> bytes(HEADER_BYTES);
     bytes[0] = LEVEL_CODE_VERSION;
     crc_of(data, &bytes[1]);
-    if (!deflate_raw(data, bytes)) {
+    if (!code_deflate(data, bytes)) {
         error = "the level data could not be packed";
         return false;
     }
@@ -302,17 +286,14 @@ bool level_from_code(const std::string& code, LevelText& out, std::string& error
         return false;
     }
     std::string name = data.substr(0, newline);
-    std::string text;
     std::string why;
-    if (!name_sound(name, why) || !grid_text(data.substr(newline + 1), text, why)) {
+    LevelText level;
+    if (!name_sound(name, why) || !grid_bytes(data.substr(newline + 1), level.vrl, why)) {
         error = "invalid level: " + why;
         return false;
     }
-    if (!level_from_text(text, out, why)) {
-        error = "invalid level: " + why;
-        return false;
-    }
-    out.name = name;
+    level.name = name;
+    out = std::move(level);
     return true;
 }
 
@@ -355,4 +336,52 @@ std::string level_code_from_paste(const std::string& text)
         return "";
     size_t last = s.find_last_not_of(" \t\r\n");
     return s.substr(first, last - first + 1);
+}
+
+std::string link_pack(const std::string& text)
+{
+    std::vector<uint8_t> bytes;
+    code_deflate(text, bytes);
+    return to_base64url(bytes);
+}
+
+bool link_unpack(const std::string& link, size_t max_size, std::string& text, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    if (!from_base64url(link, bytes, error))
+        return false;
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) {
+        error = "out of memory";
+        return false;
+    }
+    std::string out;
+    std::vector<uint8_t> buffer(16384);
+    z.next_in = bytes.data();
+    z.avail_in = (uInt)bytes.size();
+    int status = Z_OK;
+    while (status == Z_OK && out.size() <= max_size) {
+        z.next_out = buffer.data();
+        z.avail_out = (uInt)buffer.size();
+        status = inflate(&z, Z_NO_FLUSH);
+        out.append((const char*)buffer.data(), buffer.size() - z.avail_out);
+        if (status == Z_BUF_ERROR)
+            break;
+    }
+    size_t used = z.total_in;
+    inflateEnd(&z);
+    if (out.size() > max_size) {
+        error = "it unpacks to more than " + std::to_string(max_size) + " bytes";
+        return false;
+    }
+    if (status == Z_DATA_ERROR) {
+        error = at_char(char_of_byte(used), "the link is damaged here: it was changed or mistyped");
+        return false;
+    }
+    if (status != Z_STREAM_END) {
+        error = at_char((int)link.size(), "the link ends too early: it was cut short");
+        return false;
+    }
+    text = std::move(out);
+    return true;
 }

@@ -44,3 +44,11 @@ std::string level_code_tag(const LevelText& level);
 // Cuts a code out of what a player may paste: a whole link ("...#level=CODE"),
 // "level=CODE", or the code with blanks around it.
 std::string level_code_from_paste(const std::string& text);
+
+// Any text packed the way a code packs its level (raw deflate, base64url),
+// for what else travels in links (a replay). No version or checksum: the
+// text carries its own.
+std::string link_pack(const std::string& text);
+// False with a message naming the character for a damaged or cut link, or
+// one that unpacks to more than `max_size` bytes.
+bool link_unpack(const std::string& link, size_t max_size, std::string& text, std::string& error);

@@ -8,6 +8,7 @@
 #include "game/level_code.h"
 #include "game/replay.h"
 #include "game/replay_watch.h"
+#include "game/shared_level.h"
 #include "video/display.h"
 #include "video/input.h"
 #include "video/pictures.h"
@@ -16,6 +17,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 int32_t fall_frame = 0;
 
@@ -86,6 +89,13 @@ void draw_level_start(const ScreenRun& run)
         draw_text_small(screen, 4, 8, "PASSWORD~");
         snprintf(text_buffer, sizeof text_buffer, "%s~", pw);
         draw_text_small(screen, 4, 20, text_buffer);
+    }
+    // A shared level is the only level of its game, so no password
+    // competes for the corner.
+    std::vector<std::string> shared = shared_level_lines();
+    for (size_t i = 0; i < shared.size(); i++) {
+        snprintf(text_buffer, sizeof text_buffer, "%s~", shared[i].c_str());
+        draw_text_small(screen, 4, 8 + 12 * (int)i, text_buffer);
     }
 }
 

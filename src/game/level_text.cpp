@@ -126,6 +126,19 @@ bool level_char_known(char ch)
     return false;
 }
 
+bool level_char_record(char ch, uint32_t record[4])
+{
+    for (const Glyph& g : glyphs)
+        if (g.ch == ch) {
+            record[0] = g.start;
+            record[1] = g.kind;
+            record[2] = g.variant;
+            record[3] = g.teleport;
+            return true;
+        }
+    return false;
+}
+
 char level_cell_char(uint32_t start, uint32_t kind, uint32_t variant, uint32_t teleport)
 {
     for (const Glyph& g : glyphs) {

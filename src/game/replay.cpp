@@ -12,13 +12,11 @@
 #include "game/level_screens.h"
 #include "video/input.h"
 
-#include <nlohmann/json.hpp>
+#include "game/json_reader.h"
 
 #include <climits>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <sys/stat.h>
 
 void (*replay_saved_hook)() = nullptr;
@@ -26,7 +24,6 @@ bool replay_keep_best = false;
 
 namespace {
 
-using Json = nlohmann::json;
 
 // What the rules read of the held buttons; the pause buttons would open
 // the pause menu in vorp-sim, and the menu is no part of the rules.
@@ -74,78 +71,102 @@ std::string current_set()
     return game.classic_mode ? "classic" : "normal";
 }
 
-bool get_int(const Json& doc, const char* name, long long min, long long max, int& out, std::string& error)
+bool get_int(const JsonValue& doc, const char* name, long long min, long long max, int& out, std::string& error)
 {
-    auto it = doc.find(name);
-    if (it == doc.end())
+    const JsonValue* v = doc.find(name);
+    if (!v)
         return true;
-    if (!it->is_number_integer() || it->get<long long>() < min || it->get<long long>() > max) {
+    if (v->kind != JsonValue::NUMBER || !v->integer || v->number < min || v->number > max) {
         error = std::string("\"") + name + "\" must be a whole number from " + std::to_string(min) + " to " +
                 std::to_string(max);
         return false;
     }
-    out = (int)it->get<long long>();
+    out = (int)v->number;
     return true;
 }
 
-bool get_string(const Json& doc, const char* name, std::string& out, std::string& error)
+bool get_string(const JsonValue& doc, const char* name, std::string& out, std::string& error)
 {
-    auto it = doc.find(name);
-    if (it == doc.end())
+    const JsonValue* v = doc.find(name);
+    if (!v)
         return true;
-    if (!it->is_string()) {
+    if (v->kind != JsonValue::STRING) {
         error = std::string("\"") + name + "\" must be a string";
         return false;
     }
-    out = it->get<std::string>();
+    out = v->text;
     return true;
 }
 
-bool get_frame(const Json& v, ReplayFrame& f, std::string& error)
+bool whole(const JsonValue* v, long long min, long long max)
 {
-    if (!v.is_object()) {
+    return v && v->kind == JsonValue::NUMBER && v->integer && v->number >= min && v->number <= max;
+}
+
+bool get_frame(const JsonValue& v, ReplayFrame& f, std::string& error)
+{
+    if (v.kind != JsonValue::OBJECT) {
         error = "a frame is not an object";
         return false;
     }
-    auto held = v.find("held");
-    if (held != v.end()) {
-        if (!held->is_number_integer() || held->get<long long>() < 0 || (held->get<long long>() & ~(long long)RULE_BUTTONS)) {
+    if (const JsonValue* held = v.find("held")) {
+        if (!whole(held, 0, INT_MAX) || (held->number & ~(long long)RULE_BUTTONS)) {
             error = "\"held\" must be a combination of the direction bits 0x01..0x08 and 0x200";
             return false;
         }
-        f.held = (int)held->get<long long>();
+        f.held = (int)held->number;
     }
-    auto mouse = v.find("mouse");
-    if (mouse != v.end()) {
-        if (!mouse->is_array() || mouse->size() != 2 || !(*mouse)[0].is_number_integer() ||
-            !(*mouse)[1].is_number_integer() || (*mouse)[0].get<long long>() < 0 ||
-            (*mouse)[0].get<long long>() > 65535 || (*mouse)[1].get<long long>() < 0 ||
-            (*mouse)[1].get<long long>() > 65535) {
+    if (const JsonValue* mouse = v.find("mouse")) {
+        if (mouse->kind != JsonValue::ARRAY || mouse->items.size() != 2 || !whole(&mouse->items[0], 0, 65535) ||
+            !whole(&mouse->items[1], 0, 65535)) {
             error = "\"mouse\" must be [x, y] with whole numbers from 0 to 65535";
             return false;
         }
         f.has_mouse = true;
-        f.mouse_x = (int)(*mouse)[0].get<long long>();
-        f.mouse_y = (int)(*mouse)[1].get<long long>();
+        f.mouse_x = (int)mouse->items[0].number;
+        f.mouse_y = (int)mouse->items[1].number;
     }
-    auto t = v.find("t");
-    if (t == v.end() || !t->is_number_integer() || t->get<long long>() < 0 || t->get<long long>() > UINT32_MAX) {
+    const JsonValue* t = v.find("t");
+    if (!whole(t, 0, UINT32_MAX)) {
         error = "\"t\" must be a whole number of milliseconds from 0 to 4294967295";
         return false;
     }
-    f.t = (uint32_t)t->get<long long>();
+    f.t = (uint32_t)t->number;
     return true;
+}
+
+// A string as JSON: quotes, backslashes and control characters escaped.
+std::string quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += (char)c;
+        } else if (c < 0x20) {
+            char escape[8];
+            snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out += (char)c;
+        }
+    }
+    return out + "\"";
 }
 
 bool read_file(const std::string& path, std::string& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
         return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return !in.bad();
+    char buffer[4096];
+    size_t n;
+    out.clear();
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+        out.append(buffer, n);
+    bool ok = !ferror(f);
+    fclose(f);
+    return ok;
 }
 
 void save_if_best(const Replay& attempt)
@@ -169,22 +190,16 @@ void save_if_best(const Replay& attempt)
 std::string replay_to_json(const Replay& r)
 {
     // One frame a line, so a replay reads and diffs as a list of frames.
-    Json head = {{"vorp_replay", REPLAY_FORMAT_VERSION},
-                 {"rules", r.rules},
-                 {"code", r.code},
-                 {"set", r.set},
-                 {"level", r.level},
-                 {"last_level", r.last_level},
-                 {"score", r.score},
-                 {"lives", r.lives},
-                 {"flawless", r.flawless},
-                 {"keep_lives", r.keep_lives},
-                 {"bonus_time", r.bonus_time},
-                 {"skip_enabled", r.skip_enabled},
-                 {"outcome", r.outcome},
-                 {"time_left", r.time_left}};
-    std::string text = head.dump();
-    text.pop_back();
+    std::string text = "{\"vorp_replay\":" + std::to_string(REPLAY_FORMAT_VERSION) +
+                       ",\"rules\":" + std::to_string(r.rules) + ",\"code\":" + quoted(r.code) +
+                       ",\"set\":" + quoted(r.set);
+    const std::pair<const char*, int> numbers[] = {
+        {"level", r.level},           {"last_level", r.last_level}, {"score", r.score},
+        {"lives", r.lives},           {"flawless", r.flawless},     {"keep_lives", r.keep_lives},
+        {"bonus_time", r.bonus_time}, {"skip_enabled", r.skip_enabled}};
+    for (const auto& [name, value] : numbers)
+        text += std::string(",\"") + name + "\":" + std::to_string(value);
+    text += ",\"outcome\":" + quoted(r.outcome) + ",\"time_left\":" + std::to_string(r.time_left);
     text += ",\n\"frames\": [";
     for (size_t i = 0; i < r.frames.size(); i++) {
         const ReplayFrame& f = r.frames[i];
@@ -202,21 +217,23 @@ std::string replay_to_json(const Replay& r)
 
 bool replay_from_json(const std::string& text, Replay& out, std::string& error)
 {
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    JsonValue doc;
+    std::string why;
+    if (!json_parse(text, doc, why) || doc.kind != JsonValue::OBJECT) {
         error = "not a replay: no JSON object";
         return false;
     }
-    auto v = doc.find("vorp_replay");
-    if (v == doc.end() || !v->is_number_integer()) {
+    const JsonValue* v = doc.find("vorp_replay");
+    if (!v || v->kind != JsonValue::NUMBER || !v->integer) {
         error = "not a replay: no \"vorp_replay\" format number";
         return false;
     }
-    if (v->get<long long>() != REPLAY_FORMAT_VERSION) {
-        error = "a replay of format " + v->dump() + "; this game reads format " + std::to_string(REPLAY_FORMAT_VERSION);
+    if (v->number != REPLAY_FORMAT_VERSION) {
+        error = "a replay of format " + std::to_string(v->number) + "; this game reads format " +
+                std::to_string(REPLAY_FORMAT_VERSION);
         return false;
     }
-    if (!doc.contains("rules")) {
+    if (!doc.find("rules")) {
         error = "not a replay: no \"rules\" version";
         return false;
     }
@@ -231,14 +248,14 @@ bool replay_from_json(const std::string& text, Replay& out, std::string& error)
         !get_int(doc, "skip_enabled", 0, 1, r.skip_enabled, error) ||
         !get_int(doc, "time_left", INT_MIN / 2, INT_MAX / 2, r.time_left, error))
         return false;
-    auto frames = doc.find("frames");
-    if (frames == doc.end() || !frames->is_array()) {
+    const JsonValue* frames = doc.find("frames");
+    if (!frames || frames->kind != JsonValue::ARRAY) {
         error = "expected a \"frames\" array";
         return false;
     }
-    for (size_t i = 0; i < frames->size(); i++) {
+    for (size_t i = 0; i < frames->items.size(); i++) {
         ReplayFrame f;
-        if (!get_frame((*frames)[i], f, error)) {
+        if (!get_frame(frames->items[i], f, error)) {
             error = "frame " + std::to_string(i) + ": " + error;
             return false;
         }
@@ -246,6 +263,28 @@ bool replay_from_json(const std::string& text, Replay& out, std::string& error)
     }
     out = std::move(r);
     return true;
+}
+
+bool replay_to_link(const Replay& replay, std::string& link, std::string& error)
+{
+    link = link_pack(replay_to_json(replay));
+    if (link.size() > REPLAY_LINK_MAX) {
+        error = "the replay takes " + std::to_string(link.size()) + " characters, more than a link holds (" +
+                std::to_string(REPLAY_LINK_MAX) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool replay_from_link(const std::string& link, Replay& out, std::string& error)
+{
+    std::string text, why;
+    // A link never unpacks to more than a long attempt's file.
+    if (!link_unpack(link, 4u << 20, text, why)) {
+        error = "replay link: " + why;
+        return false;
+    }
+    return replay_from_json(text, out, error);
 }
 
 bool replay_playable(const Replay& r, std::vector<uint8_t>& vrl, std::string& error)

@@ -46,6 +46,12 @@ std::string replay_to_json(const Replay& replay);
 // False with the reason for text that is no replay of this format.
 bool replay_from_json(const std::string& text, Replay& out, std::string& error);
 
+// A replay as the part after "#replay=" of a link to the page, and back.
+// Links stay under REPLAY_LINK_MAX characters or are not made.
+constexpr size_t REPLAY_LINK_MAX = 8000;
+bool replay_to_link(const Replay& replay, std::string& link, std::string& error);
+bool replay_from_link(const std::string& link, Replay& out, std::string& error);
+
 // Whether this game can play the replay as it was played: the same format
 // and rules version, and a code that holds a playable level. False with
 // what does not match; `vrl` gets the level's bytes.

@@ -143,6 +143,7 @@ TEST(LevelCode, DamagedCodesSayWhatAndWhere)
          "character 6: a byte 195 is not part of a level code (letters, digits, '-' and '_' only)"},
         {good.substr(0, 9), "character 9: one character too many or missing: the code was cut or mistyped"},
         {good.substr(0, 6), "character 6: the code ends before its level data begins: it was cut short"},
+        {good.substr(0, 20), "character 20: the code ends before its level data does: it was cut short"},
         {good.substr(0, good.size() - 4),
          "character " + std::to_string(good.size() - 4) + ": the code ends before its level data does: it was cut short"},
         {"C" + good.substr(1), "character 1: a code of format version 9; this game reads version 1 (a newer game made it)"},

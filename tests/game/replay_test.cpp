@@ -144,6 +144,23 @@ TEST_F(ReplayTest, ACompletedAttemptKeepsItsScoreAndClock)
     EXPECT_EQ(trace, real);
 }
 
+TEST_F(ReplayTest, ALinkCarriesTheReplayWhole)
+{
+    play_level(walk({{BUTTON_RIGHT, 12}, {0, 30}, {BUTTON_DOWN, 6}, {0, 300}}));
+    const Replay attempt = *replay_last_attempt();
+    std::string link, error;
+    ASSERT_TRUE(replay_to_link(attempt, link, error)) << error;
+    printf("a %zu-frame attempt: %zu characters as a file, %zu as a link\n", attempt.frames.size(),
+           replay_to_json(attempt).size(), link.size());
+    Replay back;
+    ASSERT_TRUE(replay_from_link(link, back, error)) << error;
+    EXPECT_EQ(replay_to_json(back), replay_to_json(attempt));
+    EXPECT_FALSE(replay_from_link(link.substr(0, link.size() / 2), back, error));
+    EXPECT_EQ(error, "replay link: character " + std::to_string(link.size() / 2) + ": the link ends too early: it was cut short");
+    EXPECT_FALSE(replay_from_link("!" + link, back, error));
+    EXPECT_EQ(error.rfind("replay link: character 1: '!'", 0), 0u) << error;
+}
+
 TEST_F(ReplayTest, TheBestCompletedAttemptIsKept)
 {
     fs::path dir = fs::temp_directory_path() / ("vorp-replays-" + std::to_string(getpid()));

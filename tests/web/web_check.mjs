@@ -13,6 +13,7 @@ import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { serve } from '../../web/serve.mjs';
+import { checkSharing } from './share_check.mjs';
 
 const options = parseOptions(process.argv.slice(2));
 const dist = resolve(options.dist);
@@ -352,6 +353,7 @@ async function main() {
       target('median frame gap in play at most 34 ms', gaps.median <= 34, `${gaps.median.toFixed(1)} ms`);
       target('95th percentile frame gap in play at most 50 ms', gaps.p95 <= 50, `${gaps.p95.toFixed(1)} ms`);
     }
+    await checkSharing({ browser, url, native, check, figure, until, status, playRoute });
   } catch (error) {
     check('the browser session ran to its end', false, error.message);
   } finally {

@@ -353,6 +353,7 @@ async function main() {
       target('median frame gap in play at most 34 ms', gaps.median <= 34, `${gaps.median.toFixed(1)} ms`);
       target('95th percentile frame gap in play at most 50 ms', gaps.p95 <= 50, `${gaps.p95.toFixed(1)} ms`);
     }
+    await page.close();   // one game page at a time: they share one store of saves
     await checkSharing({ browser, url, native, check, figure, until, status, playRoute });
   } catch (error) {
     check('the browser session ran to its end', false, error.message);

@@ -86,6 +86,17 @@ int remove_stale_save_temps(const char* path, long now)
     return removed;
 }
 
+// In the browser the files live in memory and the page hands them to
+// IndexedDB itself (storage_web.h). An fsync there would wait for
+// IndexedDB, which a save from the page's own event handlers (the tab being
+// hidden) cannot do: the wait resumed the game in the middle of an audio
+// callback and broke it.
+#ifdef __EMSCRIPTEN__
+constexpr bool FSYNC_SAVES = false;
+#else
+constexpr bool FSYNC_SAVES = true;
+#endif
+
 bool write_file_atomically(const char* path, const void* data, size_t size)
 {
     remove_stale_save_temps(path, (long)time(nullptr));
@@ -112,7 +123,8 @@ bool write_file_atomically(const char* path, const void* data, size_t size)
         errno = 0;
         step(fwrite(data, 1, size, f) == size);
         step(fflush(f) == 0);
-        step(fsync(fileno(f)) == 0);
+        if (FSYNC_SAVES)
+            step(fsync(fileno(f)) == 0);
         step(fclose(f) == 0);
         if (!error)
             step(rename(temp.c_str(), path) == 0);
@@ -122,6 +134,7 @@ bool write_file_atomically(const char* path, const void* data, size_t size)
         report_failure(path, error);
         return false;
     }
-    fsync_directory(directory_of(path));
+    if (FSYNC_SAVES)
+        fsync_directory(directory_of(path));
     return true;
 }

@@ -24,9 +24,22 @@ foreach(source ${VORP_WEB_SOURCES})
   endif()
 endforeach()
 
+# The level solver's search checks shared levels before they are played.
+list(APPEND VORP_WEB_SOURCES ${CMAKE_SOURCE_DIR}/tools/solve/solver.cpp)
+
+# What only shared levels and replays use is built for size: the page's
+# weight is checked, and none of it runs per frame at speed.
+set_source_files_properties(
+  ${CMAKE_SOURCE_DIR}/tools/solve/solver.cpp ${CMAKE_SOURCE_DIR}/src/game/level_code.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/replay.cpp ${CMAKE_SOURCE_DIR}/src/game/replay_watch.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/json_reader.cpp ${CMAKE_SOURCE_DIR}/src/game/shared_level.cpp
+  ${CMAKE_SOURCE_DIR}/src/frame/shared_verdict.cpp ${CMAKE_SOURCE_DIR}/src/frame/main_loop.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/code_deflate_web.cpp ${CMAKE_SOURCE_DIR}/src/game/level_check.cpp
+  PROPERTIES COMPILE_OPTIONS -Oz)
+
 add_executable(vorp ${VORP_WEB_SOURCES})
 set_target_properties(vorp PROPERTIES SUFFIX ".js")
-target_include_directories(vorp PRIVATE src ${VORP_WEB_LIBS}/include)
+target_include_directories(vorp PRIVATE src ${VORP_WEB_LIBS}/include ${CMAKE_SOURCE_DIR}/tools/solve)
 target_compile_options(vorp PRIVATE ${VORP_WARNINGS})
 # Emscripten's clang 14 refuses constinit on thread_local variables when
 # building without threads, although their initialisers are constant. The
@@ -39,6 +52,9 @@ target_link_options(vorp PRIVATE
   # The game's screen loops block; Asyncify lets each frame hand control
   # back to the browser from inside them.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  # The solver's search never waits for the browser; left uninstrumented it
+  # is smaller and quicker. (A pattern that no longer matches only warns.)
+  "-sASYNCIFY_REMOVE=['*Search*','shared_level_verdict*']"
   -sUSE_SDL=1
   # Emscripten's SDL decodes BMP through stb_image, called from its JS side.
   -sSTB_IMAGE=1 "-sEXPORTED_FUNCTIONS=[_main,_stbi_load_from_memory,_stbi_image_free]"
@@ -53,13 +69,14 @@ set(VORP_DIST ${CMAKE_BINARY_DIR}/dist)
 add_custom_command(TARGET vorp POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VORP_DIST}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
-          ${CMAKE_SOURCE_DIR}/web/index.html
+          ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/share.js
           $<TARGET_FILE_DIR:vorp>/vorp.js $<TARGET_FILE_DIR:vorp>/vorp.wasm $<TARGET_FILE_DIR:vorp>/vorp.data
           ${VORP_DIST}
   COMMENT "Page in dist/")
 # The page changes without the game being relinked.
 add_custom_target(web_page ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VORP_DIST}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${VORP_DIST}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/share.js
+          ${VORP_DIST}
   DEPENDS vorp)
 include(${CMAKE_SOURCE_DIR}/web/app.cmake)

@@ -20,6 +20,8 @@ constexpr size_t HIGHSCORE_FILE_LIMIT = 1024;
 // vorp-sim's input: one short JSON object per frame; the longest level
 // (99 s plus 999 bonus seconds at 30 frames a second) needs under 2 MiB.
 constexpr size_t SIM_INPUT_LIMIT = 4 * 1024 * 1024;
+// A replay is vorp-sim's input with a short head: the same bound.
+constexpr size_t REPLAY_FILE_LIMIT = SIM_INPUT_LIMIT;
 
 // Reads the regular file `path` whole into `bytes`. A file larger than
 // `limit` bytes is refused from its size alone, before anything is read

@@ -2,6 +2,7 @@
 // leaves either the old file or the new one, and a failure is told to the
 // player instead of passing for success.
 #include "data/settings.h"
+#include "data/save_durability.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -112,7 +113,8 @@ bool write_file_atomically(const char* path, const void* data, size_t size)
         errno = 0;
         step(fwrite(data, 1, size, f) == size);
         step(fflush(f) == 0);
-        step(fsync(fileno(f)) == 0);
+        if (saves_wait_for_disk())
+            step(fsync(fileno(f)) == 0);
         step(fclose(f) == 0);
         if (!error)
             step(rename(temp.c_str(), path) == 0);
@@ -122,6 +124,7 @@ bool write_file_atomically(const char* path, const void* data, size_t size)
         report_failure(path, error);
         return false;
     }
-    fsync_directory(directory_of(path));
+    if (saves_wait_for_disk())
+        fsync_directory(directory_of(path));
     return true;
 }

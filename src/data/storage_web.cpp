@@ -67,6 +67,11 @@ void storage_open()
     user_files_set_directory(STORAGE_DIR);
 }
 
+void storage_files_written()
+{
+    idb_store();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void storage_save_now()
 {
     bool changed = false;

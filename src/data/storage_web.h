@@ -13,5 +13,7 @@ void storage_open();
 // Once per frame: about once a second, writes whichever file's content
 // changed and hands it to IndexedDB.
 void storage_frame_done();
+// Hands files the game wrote itself (a kept replay) to IndexedDB now.
+void storage_files_written();
 // Writes both files if changed, now (the page calls it when hidden).
 extern "C" void storage_save_now();

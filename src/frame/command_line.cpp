@@ -19,6 +19,8 @@ const KnownOption OPTIONS[] = {
     {"-h", &CommandLine::help, nullptr, nullptr},
     {"--version", &CommandLine::version, nullptr, nullptr},
     {"--levels", nullptr, &CommandLine::levels, &CommandLine::levels_missing},
+    {"--code", nullptr, &CommandLine::code, &CommandLine::code_missing},
+    {"--replay", nullptr, &CommandLine::replay, &CommandLine::replay_missing},
 };
 
 const KnownOption* find_option(const char* arg)
@@ -70,7 +72,8 @@ void print_ignored_arguments(const CommandLine& line, FILE* out)
 void print_usage(FILE* out)
 {
     fprintf(out,
-            "Usage: vorp [-debug] [--levels DIR|PACK.zda] [--help] [--version]\n"
+            "Usage: vorp [-debug] [--levels DIR|PACK.zda] [--code CODE] [--replay FILE]\n"
+            "            [--help] [--version]\n"
             "Vorp %s, a tile-puzzle arcade game: clear every breakable tile before the\n"
             "clock runs out, without stepping into a hole.\n"
             "\n"
@@ -79,6 +82,10 @@ void print_usage(FILE* out)
             "  --levels DIR|PACK.zda\n"
             "              play a custom level pack: the text levels DIR/001.txt,\n"
             "              002.txt, ... or the compiled levels of a zda-pack archive\n"
+            "  --code CODE play one shared level from its code (vorp-levelc --code)\n"
+            "  --replay FILE\n"
+            "              watch a recorded attempt: Space pauses, S steps a frame,\n"
+            "              2 and 4 play twice and four times as fast, 1 normally\n"
             "  --help, -h  print this help and exit\n"
             "  --version   print the version and exit\n"
             "\n"
@@ -99,6 +106,11 @@ void print_usage(FILE* out)
             "      else in $XDG_DATA_HOME/vorp/ (default ~/.local/share/vorp/)\n"
             "  vorp-PACK.hi, vorp-PACK.cfg\n"
             "      highscores and continue level of a custom pack, beside vorp.cfg\n"
+            "      (vorp-code-XXXXXXXX.hi for a level played with --code)\n"
+            "  replays/SET-NNN.json\n"
+            "      the best completed attempt at each level, beside vorp.cfg; R on the\n"
+            "      level-complete, fell and time-up screens watches the last attempt\n"
+
             "\n"
             "Environment:\n"
             "  VORP_DATA_DIR    a folder holding the three data archives\n"

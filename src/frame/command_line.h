@@ -12,6 +12,10 @@ struct CommandLine {
     bool version = false;   // "--version" anywhere
     const char* levels = nullptr;   // "--levels DIR|PACK.zda": a custom level pack
     bool levels_missing = false;    // "--levels" as the last argument
+    const char* code = nullptr;     // "--code CODE": one shared level, played as a one-level pack
+    bool code_missing = false;
+    const char* replay = nullptr;   // "--replay FILE": watch a recorded attempt
+    bool replay_missing = false;
     // Arguments no option claims, in order. The game ignores them, as it
     // always has, but names them so that a typo does not pass unseen.
     std::vector<const char*> ignored;

@@ -1,7 +1,9 @@
 #include "data/data_search.h"
 #include "frame/command_line.h"
 #include "frame/main_loop.h"
+#include "frame/shared_verdict.h"
 #include "game/level_pack.h"
+#include "game/shared_level.h"
 #include "video/platform.h"
 
 #include "solver.h"
@@ -75,5 +77,6 @@ int main(int argc, char** argv)
     // Ctrl+C and logout end the game through the orderly shutdown, so the
     // settings and highscores are still written.
     plat_install_signal_handlers();
+    shared_level_judge = shared_level_verdict;
     end_process(vorp_main(argc, argv, default_main_loop_ops()));
 }

@@ -1,6 +1,7 @@
 #include "frame/main_loop.h"
 
 #include "audio/audio.h"
+#include "data/file_read.h"
 #include "data/archive.h"
 #include "data/settings.h"
 #include "data/highscore.h"
@@ -10,6 +11,9 @@
 #include "game/level.h"
 #include "game/level_pack.h"
 #include "game/level_loop.h"
+#include "game/replay.h"
+#include "game/replay_watch.h"
+#include "game/shared_level.h"
 #include "menu/credits.h"
 #include "menu/highscores.h"
 #include "menu/main_menu.h"
@@ -44,6 +48,21 @@ int shutdown(const MainLoopOps& ops)
     return 0;
 }
 
+// "--code CODE": the shared level as a pack of one, its highscores kept
+// under the level's tag.
+int open_code_option(const char* text)
+{
+    std::string error;
+    if (!shared_level_open(text, error)) {
+        fprintf(stderr, "vorp: level code: %s\n", error.c_str());
+        return 1;
+    }
+    printf("Shared level: %s\n", shared_level.name.empty() ? "(no name)" : shared_level.name.c_str());
+    if (!shared_level.verdict.empty())
+        printf("%s\n", shared_level.verdict.c_str());
+    return 0;
+}
+
 // "--levels DIR|PACK.zda" opens a custom pack. Returns 0, or the exit
 // status when the pack cannot be played.
 int open_levels_option(const CommandLine& line)
@@ -52,6 +71,16 @@ int open_levels_option(const CommandLine& line)
         fprintf(stderr, "vorp: --levels needs a folder of levels or a .zda pack\n");
         return 1;
     }
+    if (line.code_missing) {
+        fprintf(stderr, "vorp: --code needs a level code (vorp-levelc --code FILE.txt prints one)\n");
+        return 1;
+    }
+    if (line.code && line.levels) {
+        fprintf(stderr, "vorp: --code and --levels each choose the levels; give one of them\n");
+        return 1;
+    }
+    if (line.code)
+        return open_code_option(line.code);
     if (!line.levels)
         return 0;
     std::string error;
@@ -64,6 +93,44 @@ int open_levels_option(const CommandLine& line)
     settings_set_pack(level_pack_name().c_str());
     game.last_level = level_pack_count();
     return 0;
+}
+
+// "--replay FILE": read and checked before the window opens, so a replay
+// that does not fit this game says so on the terminal.
+bool open_replay_option(const CommandLine& line, Replay& replay, std::vector<uint8_t>& vrl)
+{
+    if (line.replay_missing) {
+        fprintf(stderr, "vorp: --replay needs a replay file\n");
+        return false;
+    }
+    std::string error;
+    // "replay=..." is the replay of a link (the browser page hands those
+    // on); anything else names a file.
+    std::string given = line.replay;
+    size_t link_at = given.find("replay=");
+    if (link_at != std::string::npos && (link_at == 0 || given[link_at - 1] == '#')) {
+        if (!replay_from_link(given.substr(link_at + 7), replay, error) || !replay_playable(replay, vrl, error)) {
+            fprintf(stderr, "vorp: %s\n", error.c_str());
+            return false;
+        }
+        return true;
+    }
+    std::string text;
+    if (!read_file_bounded(line.replay, REPLAY_FILE_LIMIT, "a replay", text, error)) {
+        fprintf(stderr, "vorp: %s\n", error.c_str());
+        return false;
+    }
+    if (!replay_from_json(text, replay, error) || !replay_playable(replay, vrl, error)) {
+        fprintf(stderr, "vorp: %s: %s\n", line.replay, error.c_str());
+        return false;
+    }
+    // The same replay for the browser page, to hand on.
+    std::string link;
+    if (replay_to_link(replay, link, error))
+        printf("As a link: index.html#replay=%s\n", link.c_str());
+    else
+        printf("No link: %s\n", error.c_str());
+    return true;
 }
 
 } // namespace
@@ -107,6 +174,12 @@ int vorp_main(int argc, char** argv, const MainLoopOps& ops)
     bool debug = line.debug;
     if (int status = open_levels_option(line))
         return status;
+    Replay replay;
+    std::vector<uint8_t> replay_level;
+    bool watch = line.replay || line.replay_missing;
+    if (watch && !open_replay_option(line, replay, replay_level))
+        return 1;
+    replay_keep_best = true;
 
     startup_hook();
     ops.input_defaults();
@@ -120,9 +193,18 @@ int vorp_main(int argc, char** argv, const MainLoopOps& ops)
         return 1;
     }
     ops.highscore_load();
-    ops.intro_run();
-    if (!game.quit_requested)
-        ops.credits_scroll();
+    if (watch) {
+        replay_watch_alone(replay, replay_level);
+        return shutdown(ops);
+    }
+    // A shared level opens at its start screen: no logos, no menu first.
+    if (line.code) {
+        game.continue_choice = 1;
+    } else {
+        ops.intro_run();
+        if (!game.quit_requested)
+            ops.credits_scroll();
+    }
 
     while (!game.quit_requested) {
         ops.music_start(game.classic_mode ? 2 : 1, -1);

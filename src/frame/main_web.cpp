@@ -4,7 +4,11 @@
 #include "core/game_state.h"
 #include "data/storage_web.h"
 #include "frame/main_loop.h"
+#include "frame/shared_verdict.h"
 #include "game/field.h"
+#include "game/level_loop.h"
+#include "game/replay.h"
+#include "game/shared_level.h"
 #include "video/platform_web.h"
 
 #include <emscripten.h>
@@ -19,10 +23,26 @@ EM_JS(void, publish_status, (int level, int lives, int walking), {
     Module.heroWalking = walking;
 });
 
+// What the page tells of a shared level (#level=...): its name and the
+// solver's line, both also on its start screen.
+EM_JS(void, publish_shared_level, (const char* name, const char* verdict), {
+    Module.sharedLevel = { name: UTF8ToString(name), verdict: UTF8ToString(verdict) };
+});
+
+// Play frames so far, so the page's test knows when a level is in play.
+EM_JS(void, count_play_frame, (), {
+    Module.playFrames = (Module.playFrames || 0) + 1;
+});
+
 void on_frame_done()
 {
     storage_frame_done();
     publish_status(game.level, game.lives, hero.moving != DIR_NONE);
+    static bool shared_published = false;
+    if (shared_level.active && !shared_published) {
+        publish_shared_level(shared_level.name.c_str(), shared_level.verdict.c_str());
+        shared_published = true;
+    }
 }
 
 } // namespace
@@ -31,6 +51,11 @@ int main(int argc, char** argv)
 {
     storage_open();
     web_set_frame_done_hook(on_frame_done);
+    // The page's thread is the game's, so the solver runs on it, within
+    // its time limit, before a shared level's start screen.
+    shared_level_judge = shared_level_verdict;
+    level_frame_begin = count_play_frame;
+    replay_saved_hook = storage_files_written;
     // A page has no process to end, and Escape in the main menu is a reflex
     // in a browser. Leaving the game (EXIT, or Escape there) saves as on the
     // desktop, then the game starts again from its intro in the same page.

@@ -6,6 +6,7 @@
 #include "game/field_draw.h"
 #include "game/level.h"
 #include "game/level_screens.h"
+#include "game/replay.h"
 #include "game/pause_menu.h"
 #include "video/display.h"
 #include "video/input.h"
@@ -82,6 +83,8 @@ int mouse_request(int x, int y)
     return dy < 0 ? DIR_UP : DIR_DOWN;
 }
 
+} // namespace
+
 void draw_play_frame()
 {
     SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
@@ -92,9 +95,11 @@ void draw_play_frame()
     draw_hud(screen);
 }
 
-void tick_clock(uint32_t& prev_second)
+namespace {
+
+void tick_clock(uint32_t ticks, uint32_t& prev_second)
 {
-    uint32_t s = plat_ticks() / 1000u;
+    uint32_t s = ticks / 1000u;
     if (s == prev_second)
         return;
     summary.time_left -= 1;
@@ -135,6 +140,17 @@ void end_with_screen(int effect, int mode)
 
 } // namespace
 
+int play_frame_rules(const PlayInput& input, uint32_t& prev_second)
+{
+    int mouse_dir = input.mouse_x >= 0 ? mouse_request(input.mouse_x, input.mouse_y) : DIR_NONE;
+    tick_clock(input.ticks, prev_second);
+    if (input.held & BUTTON_SKIP)
+        summary.tiles_left = 0;
+    move_hero(input.held, mouse_dir);
+    update_cells();
+    return level_ending();
+}
+
 int level_ending()
 {
     bool at_rest = hero.moving == DIR_NONE;
@@ -163,6 +179,7 @@ void run_level()
     level_screen(LEVEL_START);
     if (game.quit_requested)
         return;
+    replay_attempt_start();
 
     pacing_reset();
     uint32_t prev_second = 0;
@@ -177,20 +194,21 @@ void run_level()
             abort = true;
         if (pressed & (BUTTON_SELECT | BUTTON_START | BUTTON_PAUSE))
             open_pause_menu(abort);
-        int mouse_dir = mouse_x >= 0 ? mouse_request(mouse_x, mouse_y) : DIR_NONE;
         if (game.quit_requested == 1)
             return;
 
         draw_play_frame();
-        tick_clock(prev_second);
-        int held = read_buttons();
-        if (held & BUTTON_SKIP)
-            summary.tiles_left = 0;
-        move_hero(held, mouse_dir);
-        update_cells();
-        int ending = level_ending();
+        PlayInput input;
+        input.mouse_x = mouse_x;
+        input.mouse_y = mouse_y;
+        input.ticks = plat_ticks();
+        input.held = read_buttons();
+        int ending = play_frame_rules(input, prev_second);
+        replay_attempt_frame(input);
         if (level_frame_done)
             level_frame_done(ending);
+        if (ending)
+            replay_attempt_end(ending, summary.time_left);
 
         if (ending == FELL) {
             game.lives = game.lives + game.keep_lives - 1;

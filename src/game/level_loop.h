@@ -1,7 +1,25 @@
 // Plays one loaded level from its start screen to one of its ends.
 #pragma once
+#include <cstdint>
 
 void run_level();
+
+// What the rules of one play frame read: the held buttons, the position
+// of a mouse press (x -1 for none) and the clock.
+struct PlayInput {
+    int held = 0;
+    int mouse_x = -1, mouse_y = 0;
+    uint32_t ticks = 0;
+};
+
+// The rule steps of one play frame, after its poll and its drawing: the
+// clock, the skip request, the hero's move, the tiles; then the end it
+// reached (level_ending). The level loop and the replay player both play
+// through here, so a replay follows the very same rules.
+int play_frame_rules(const PlayInput& input, uint32_t& prev_second);
+
+// Draws a play frame: background, field, top bar, hero, cracks, HUD.
+void draw_play_frame();
 
 // Which end the level has reached now, checked in this order: FELL, then
 // LEVEL_DONE, then TIME_UP (the in-level screen modes); 0 while it goes on.

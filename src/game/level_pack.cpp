@@ -180,6 +180,14 @@ bool level_pack_open(const std::string& path, std::string& error)
     return true;
 }
 
+void level_pack_open_level(const std::string& name, const std::vector<uint8_t>& vrl)
+{
+    level_pack_close();
+    pack_name = name;
+    pack_levels.push_back(vrl);
+    active = true;
+}
+
 void level_pack_close()
 {
     active = false;

@@ -14,6 +14,9 @@ constexpr int PACK_MAX_LEVELS = 64;
 // Opens the pack at `path`; false with a message naming the file (and the
 // line, for text levels) when it has no level or a broken one.
 bool level_pack_open(const std::string& path, std::string& error);
+// A pack of the one level `vrl` named `name`: a shared level played on its
+// own, with highscores of its own.
+void level_pack_open_level(const std::string& name, const std::vector<uint8_t>& vrl);
 void level_pack_close();
 bool level_pack_active();
 int level_pack_count();

@@ -5,6 +5,10 @@
 #include "game/field.h"
 #include "game/field_draw.h"
 #include "game/level.h"
+#include "game/level_code.h"
+#include "game/replay.h"
+#include "game/replay_watch.h"
+#include "game/shared_level.h"
 #include "video/display.h"
 #include "video/input.h"
 #include "video/pictures.h"
@@ -13,6 +17,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 int32_t fall_frame = 0;
 
@@ -84,6 +90,13 @@ void draw_level_start(const ScreenRun& run)
         snprintf(text_buffer, sizeof text_buffer, "%s~", pw);
         draw_text_small(screen, 4, 20, text_buffer);
     }
+    // A shared level is the only level of its game, so no password
+    // competes for the corner.
+    std::vector<std::string> shared = shared_level_lines();
+    for (size_t i = 0; i < shared.size(); i++) {
+        snprintf(text_buffer, sizeof text_buffer, "%s~", shared[i].c_str());
+        draw_text_small(screen, 4, 8 + 12 * (int)i, text_buffer);
+    }
 }
 
 void draw_ending(const ScreenRun& run)
@@ -154,6 +167,29 @@ void choose_answer(ScreenRun& run, bool yes)
     game.continue_choice = yes ? 1 : 0;
 }
 
+// R on an end screen watches the attempt that just ended, unless the
+// player has given R to one of the buttons.
+bool wants_replay(int mode)
+{
+    if (last_key != SDLK_r || (mode != FELL && mode != TIME_UP && mode != LEVEL_DONE))
+        return false;
+    for (int i = 0; i < BIND_COUNT; i++)
+        if (key_binding[i] == SDLK_r)
+            return false;
+    return replay_last_attempt() != nullptr;
+}
+
+void watch_last_attempt()
+{
+    const Replay* attempt = replay_last_attempt();
+    LevelText level;
+    std::string error;
+    if (!level_from_code(attempt->code, level, error))
+        return;
+    replay_watch(*attempt, level.vrl);
+    pacing_reset();
+}
+
 } // namespace
 
 const char* death_word(int word)
@@ -220,9 +256,14 @@ void level_screen(int mode)
         draw_content(run);
 
         int mouse_x = -1, mouse_y = 0;
+        last_key = -1;
         int pressed = poll_events(&mouse_x, &mouse_y);
         if (pressed & BUTTON_QUIT)
             done = true;
+        if (!done && wants_replay(mode)) {
+            watch_last_attempt();
+            continue;
+        }
         if (mouse_x >= 0)
             confirm(run, done);
         if (pressed & (BUTTON_START | BUTTON_SELECT))

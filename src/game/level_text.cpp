@@ -126,6 +126,19 @@ bool level_char_known(char ch)
     return false;
 }
 
+bool level_char_record(char ch, uint32_t record[4])
+{
+    for (const Glyph& g : glyphs)
+        if (g.ch == ch) {
+            record[0] = g.start;
+            record[1] = g.kind;
+            record[2] = g.variant;
+            record[3] = g.teleport;
+            return true;
+        }
+    return false;
+}
+
 char level_cell_char(uint32_t start, uint32_t kind, uint32_t variant, uint32_t teleport)
 {
     for (const Glyph& g : glyphs) {
@@ -138,4 +151,25 @@ char level_cell_char(uint32_t start, uint32_t kind, uint32_t variant, uint32_t t
     if (start)
         return 'S';
     return '?';
+}
+
+std::string level_to_text(const LevelText& level)
+{
+    std::string text;
+    if (!level.name.empty())
+        text = "# " + level.name + "\n";
+    for (int row = 0; row < LEVEL_ROWS; row++) {
+        for (int col = 0; col < LEVEL_COLS; col++) {
+            size_t at = ((size_t)row * LEVEL_COLS + col) * LEVEL_RECORD_SIZE;
+            auto le = [&](size_t off) {
+                if (at + off + 4 > level.vrl.size())
+                    return 0u;
+                const uint8_t* r = &level.vrl[at + off];
+                return (uint32_t)r[0] | (uint32_t)r[1] << 8 | (uint32_t)r[2] << 16 | (uint32_t)r[3] << 24;
+            };
+            text += level_cell_char(le(0), le(4), le(8), le(12));
+        }
+        text += '\n';
+    }
+    return text;
 }

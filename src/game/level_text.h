@@ -42,6 +42,14 @@ bool level_from_text_clipped(const std::string& text, LevelText& out, LevelTextL
 // True for a character the grid legend knows.
 bool level_char_known(char ch);
 
+// The record (start marker, kind, variant, teleport marker) of a legend
+// character; false for a character the legend does not know.
+bool level_char_record(char ch, uint32_t record[4]);
+
 // The character of a cell record (for maps and round trips); '?' when the
 // record has no character of its own.
 char level_cell_char(uint32_t start, uint32_t kind, uint32_t variant, uint32_t teleport);
+
+// The text of a level: its name line (when it has a name) and 12 rows of
+// 20 cells; a cell without a character of its own is written as '?'.
+std::string level_to_text(const LevelText& level);

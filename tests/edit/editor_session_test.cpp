@@ -10,6 +10,9 @@
 #include "video/input.h"
 #include "video/platform.h"
 
+#include "game/level_code.h"
+#include "game/level_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -172,6 +175,16 @@ TEST_F(EditorSession, TypingALevelAndSavingWritesItsText)
     for (int i = 3; i < 12; i++)
         rows += "....................\n";
     EXPECT_EQ(read(dir / "typed.txt"), "# Tiny Ring\n" + rows);
+    // The code beside it is the one the window showed, and holds the level.
+    std::string code = read(dir / "typed.code");
+    ASSERT_FALSE(code.empty());
+    EXPECT_EQ(code, editor_view().code + "\n");
+    LevelText from_code, from_text;
+    std::string error;
+    ASSERT_TRUE(level_from_code(editor_view().code, from_code, error)) << error;
+    ASSERT_TRUE(level_from_text(read(dir / "typed.txt"), from_text, error)) << error;
+    EXPECT_EQ(from_code.vrl, from_text.vrl);
+    EXPECT_EQ(from_code.name, "Tiny Ring");
 }
 
 TEST_F(EditorSession, MouseAndKeysUndoAndRedo)

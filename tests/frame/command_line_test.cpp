@@ -109,3 +109,19 @@ TEST(CommandLine, IgnoredArgumentsAreNamed)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommandLine, CodeAndReplayTakeTheNextArgument)
+{
+    CommandLine line = parse({"--code", "AbC", "--replay", "r.json"});
+    EXPECT_STREQ(line.code, "AbC");
+    EXPECT_STREQ(line.replay, "r.json");
+    line = parse({"--replay"});
+    EXPECT_EQ(line.replay, nullptr);
+    EXPECT_TRUE(line.replay_missing);
+    line = parse({"--code"});
+    EXPECT_TRUE(line.code_missing);
+}
+
+} // namespace

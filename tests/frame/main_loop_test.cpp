@@ -1,5 +1,9 @@
 #include "core/game_state.h"
 #include "frame/main_loop.h"
+#include "data/settings.h"
+#include "game/level_code.h"
+#include "game/level_text.h"
+#include "game/shared_level.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +284,46 @@ TEST_F(MainLoopTest, BrokenPackStopsBeforeAnythingStarts)
     EXPECT_NE(said.find("--levels needs a folder"), std::string::npos) << said;
     EXPECT_TRUE(calls.empty()) << "nothing started";
     EXPECT_FALSE(level_pack_active());
+}
+
+TEST_F(MainLoopTest, ACodeOpensAtItsLevelWithoutLogosOrMenu)
+{
+    LevelText level;
+    std::string error, code;
+    ASSERT_TRUE(level_from_text("# Linked\nSoo\n", level, error));
+    ASSERT_TRUE(level_to_code(level, code, error));
+    MainLoopOps ops = scripted_ops();
+    ops.load_level = load_level;
+    static int tiles_at_start;
+    tiles_at_start = -1;
+    level_script = {[] {
+        tiles_at_start = summary.tiles_left;
+        quit();
+    }};
+    testing::internal::CaptureStdout();
+    const char* args[] = {"vorp", "--code", code.c_str()};
+    EXPECT_EQ(vorp_main(3, const_cast<char**>(args), ops), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Shared level: Linked"), std::string::npos);
+    EXPECT_EQ(count("intro_run") + count("credits_scroll") + count("main_menu"), 0u);
+    EXPECT_EQ(tiles_at_start, 2);
+    EXPECT_EQ(game.last_level, 1);
+    level_pack_close();
+    shared_level = SharedLevel{};
+    settings_set_pack(nullptr);
+}
+
+TEST_F(MainLoopTest, RefusedCodesAndReplaysStopBeforeAnythingStarts)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"vorp", "--code", "AZiBuf"}), 1);
+    EXPECT_EQ(run({"vorp", "--replay", "/nonexistent/replay.json"}), 1);
+    EXPECT_EQ(run({"vorp", "--replay", "replay=AAAA"}), 1);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("vorp: level code: character 6: the code ends before its level data begins"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("/nonexistent/replay.json: cannot read"), std::string::npos) << said;
+    EXPECT_NE(said.find("vorp: replay link: "), std::string::npos) << said;
+    EXPECT_TRUE(calls.empty()) << "nothing started";
 }
 
 } // namespace

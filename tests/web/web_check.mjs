@@ -14,6 +14,7 @@ import { gzipSync } from 'node:zlib';
 
 import { serve } from '../../web/serve.mjs';
 import { phoneChecks } from './phone_check.mjs';
+import { checkSharing } from './share_check.mjs';
 
 const options = parseOptions(process.argv.slice(2));
 const dist = resolve(options.dist);
@@ -375,6 +376,8 @@ async function main() {
     }
     await phoneChecks({ browser, url, dist, work, shots, check, figure, target, until, sleep, status, matches, mismatch,
                         reachTitle, waitFrames, route, gapFigures });
+    await page.close();   // one game page at a time: they share one store of saves
+    await checkSharing({ browser, url, native, check, figure, until, status, playRoute });
   } catch (error) {
     check('the browser session ran to its end', false, error.message);
   } finally {

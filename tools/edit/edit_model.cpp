@@ -1,6 +1,7 @@
 #include "edit_model.h"
 
 #include "data/settings.h"
+#include "game/level_code.h"
 #include "game/level_text.h"
 
 #include <algorithm>
@@ -193,12 +194,40 @@ int edit_clock(const EditLevel& level)
     return std::clamp(edit_tile_count(level), 20, 99);
 }
 
+std::string edit_code(const EditLevel& level)
+{
+    LevelText parsed;
+    std::string error, code;
+    if (!level_from_text(edit_text(level), parsed, error) || !level_to_code(parsed, code, error))
+        return "";
+    return code;
+}
+
+std::string edit_code_path(const std::string& path)
+{
+    const std::string txt = ".txt";
+    if (path.size() > txt.size() && path.compare(path.size() - txt.size(), txt.size(), txt) == 0)
+        return path.substr(0, path.size() - txt.size()) + ".code";
+    return path + ".code";
+}
+
 bool edit_save(EditModel& m, std::string& error)
 {
     std::string text = edit_text(m.level);
     if (!write_file_atomically(m.path.c_str(), text.data(), text.size())) {
         error = "cannot write " + m.path;
         return false;
+    }
+    // The code is a convenience beside the text, which is what counts: a
+    // level whose name no code can carry is saved all the same.
+    std::string code = edit_code(m.level);
+    if (!code.empty()) {
+        code += "\n";
+        std::string code_path = edit_code_path(m.path);
+        if (!write_file_atomically(code_path.c_str(), code.data(), code.size())) {
+            error = "cannot write " + code_path;
+            return false;
+        }
     }
     m.dirty = false;
     // Tiles that lay outside the play area are gone from the file now.

@@ -59,5 +59,12 @@ std::vector<uint8_t> edit_vrl(const EditLevel& level);
 int edit_tile_count(const EditLevel& level);
 int edit_clock(const EditLevel& level);
 
-// Writes the text to m.path atomically; clears `dirty`.
+// The level's code (game/level_code.h), or "" when the name is too long
+// for one.
+std::string edit_code(const EditLevel& level);
+// FILE.code beside FILE.txt (any other name just gains ".code").
+std::string edit_code_path(const std::string& path);
+
+// Writes the text to m.path atomically, and the level's code beside it;
+// clears `dirty`.
 bool edit_save(EditModel& m, std::string& error);

@@ -505,6 +505,17 @@ void wrap(const std::string& text, std::vector<std::string>& out)
         out.push_back(line);
 }
 
+// The small font has no lower case, so the code, which needs it, goes in
+// the title bar, where it can also be read off while drawing.
+void show_code()
+{
+    view.code = edit_code(model->level);
+    std::string caption = "Vorp level editor - " + model->path;
+    if (!view.code.empty())
+        caption += " - code " + view.code;
+    SDL_WM_SetCaption(caption.c_str(), "vorp-edit");
+}
+
 } // namespace
 
 const EditorView& editor_view()
@@ -579,6 +590,7 @@ void run_editor(EditModel& m, VerdictBudget budget)
             continue;
         }
         if (asked != m.generation) {
+            show_code();
             worker.request(m.generation, edit_vrl(m.level));
             asked = m.generation;
             view.verdict_ready = false;

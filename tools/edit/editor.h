@@ -29,6 +29,7 @@ struct EditorView {
     uint64_t frames = 0;
     int route_frame = 0;              // while the route plays
     int test_plays = 0;               // F5 runs finished
+    std::string code;                 // the level's code, shown in the title bar
 };
 
 const EditorView& editor_view();

@@ -6,7 +6,14 @@
 // Reports, one "FILE:LINE: problem" line each, what would spoil a level
 // although it compiles (the editor shows the same); every .txt below a
 // directory is checked. Exit status 0 when all are sound, 1 otherwise.
+//
+// vorp-levelc --code FILE.txt
+// Prints the level's code, the short form that travels in chat and links.
+//
+// vorp-levelc --from-code CODE OUT.txt
+// Writes the level of a code (or of a link holding one) as text.
 #include "game/level_check.h"
+#include "game/level_code.h"
 #include "game/level_text.h"
 
 #include <algorithm>
@@ -101,15 +108,63 @@ static int check(int count, char** paths)
     return problems ? 1 : 0;
 }
 
+static int print_code(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        fprintf(stderr, "%s: cannot read\n", path);
+        return 1;
+    }
+    LevelText level;
+    std::string code, error;
+    if (!level_from_text(text.str(), level, error) || !level_to_code(level, code, error)) {
+        fprintf(stderr, "%s: %s\n", path, error.c_str());
+        return 1;
+    }
+    printf("%s\n", code.c_str());
+    return 0;
+}
+
+static int write_from_code(const char* code, const char* path)
+{
+    LevelText level;
+    std::string error;
+    if (!level_from_code(level_code_from_paste(code), level, error)) {
+        fprintf(stderr, "vorp-levelc: level code: %s\n", error.c_str());
+        return 1;
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << level_to_text(level);
+    out.close();
+    if (!out) {
+        fprintf(stderr, "cannot write %s\n", path);
+        return 1;
+    }
+    // Written all the same, so it can be mended in the editor.
+    PlayField built;
+    build_play_field(level.vrl.data(), (int)level.vrl.size(), built);
+    for (const LevelProblem& problem : field_problems(built))
+        fprintf(stderr, "%s: warning: %s\n", path, problem.text.c_str());
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc >= 3 && !strcmp(argv[1], "--check"))
         return check(argc - 2, argv + 2);
+    if (argc == 3 && !strcmp(argv[1], "--code"))
+        return print_code(argv[2]);
+    if (argc == 4 && !strcmp(argv[1], "--from-code"))
+        return write_from_code(argv[2], argv[3]);
     if (argc != 3 || argv[1][0] == '-') {
         if (argc > 1 && argv[1][0] == '-' && strcmp(argv[1], "--check") != 0 && strcmp(argv[1], "--help") != 0)
             fprintf(stderr, "vorp-levelc: unknown option '%s'\n", argv[1]);
         fprintf(stderr, "usage: vorp-levelc SOURCE_DIR OUT_DIR\n"
-                        "       vorp-levelc --check FILE.txt|DIR...\n");
+                        "       vorp-levelc --check FILE.txt|DIR...\n"
+                        "       vorp-levelc --code FILE.txt\n"
+                        "       vorp-levelc --from-code CODE OUT.txt\n");
         return 2;
     }
     fs::path out_dir = argv[2];

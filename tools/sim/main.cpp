@@ -3,6 +3,10 @@
 //
 //   vorp-sim LEVEL.vrl INPUT.json [--level N] [--last-level N] [--score N]
 //            [--lives N] [--keep-lives] [--bonus-time N] [--skip-enabled]
+//   vorp-sim --replay REPLAY.json
+//
+// A replay the game recorded is an INPUT.json with its level's code and
+// start conditions beside the frames; --replay plays it with those.
 //
 // INPUT.json: {"frames": [{"held": 8}, {"held": 0, "mouse": [120, 80]},
 // {"held": 0, "t": 15034}, ...]}. A level file ending in ".txt" is read in
@@ -16,6 +20,7 @@
 #include "game/level_loop.h"
 #include "game/level_screens.h"
 #include "game/level_text.h"
+#include "game/replay.h"
 #include "video/headless.h"
 #include "video/input.h"
 #include "video/platform.h"
@@ -48,6 +53,8 @@ struct SimOptions {
     int keep_lives = 0;
     int bonus_time = 0;
     int skip_enabled = 0;
+    int flawless = 1;
+    const char* replay_path = nullptr;
 };
 
 // What the hooks share while run_level plays.
@@ -67,7 +74,8 @@ int usage()
 {
     fprintf(stderr,
             "usage: vorp-sim LEVEL.vrl INPUT.json [--level N] [--last-level N] [--score N] [--lives N]\n"
-            "                [--keep-lives] [--bonus-time N] [--skip-enabled]\n");
+            "                [--keep-lives] [--bonus-time N] [--skip-enabled]\n"
+            "       vorp-sim --replay REPLAY.json\n");
     return EXIT_BAD_INPUT;
 }
 
@@ -160,7 +168,9 @@ bool parse_options(int argc, char** argv, SimOptions& o)
         }
         if (matched)
             continue;
-        if (strcmp(a, "--keep-lives") == 0)
+        if (strcmp(a, "--replay") == 0 && i + 1 < argc)
+            o.replay_path = argv[++i];
+        else if (strcmp(a, "--keep-lives") == 0)
             o.keep_lives = 1;
         else if (strcmp(a, "--skip-enabled") == 0)
             o.skip_enabled = 1;
@@ -170,6 +180,8 @@ bool parse_options(int argc, char** argv, SimOptions& o)
         } else
             files.push_back(a);
     }
+    if (o.replay_path)
+        return files.empty();
     if (files.size() != 2)
         return false;
     o.level_path = files[0];
@@ -266,7 +278,24 @@ int main(int argc, char** argv)
 
     std::string error;
     std::vector<uint8_t> level_bytes;
-    if (!read_level(o.level_path, level_bytes, error)) {
+    if (o.replay_path) {
+        std::string text;
+        Replay replay;
+        if (!read_file(o.replay_path, REPLAY_FILE_LIMIT, "a replay", text, error) || !replay_from_json(text, replay, error) ||
+            !replay_playable(replay, level_bytes, error)) {
+            fprintf(stderr, "vorp-sim: replay %s: %s\n", o.replay_path, error.empty() ? "cannot read the file" : error.c_str());
+            return EXIT_BAD_INPUT;
+        }
+        o.input_path = o.replay_path;
+        o.level = replay.level;
+        o.last_level = replay.last_level;
+        o.score = replay.score;
+        o.lives = replay.lives;
+        o.flawless = replay.flawless;
+        o.keep_lives = replay.keep_lives;
+        o.bonus_time = replay.bonus_time;
+        o.skip_enabled = replay.skip_enabled;
+    } else if (!read_level(o.level_path, level_bytes, error)) {
         fprintf(stderr, "vorp-sim: level %s: %s\n", o.level_path, error.c_str());
         return EXIT_BAD_INPUT;
     }
@@ -285,7 +314,7 @@ int main(int argc, char** argv)
     game.keep_lives = o.keep_lives;
     game.bonus_time = o.bonus_time;
     game.level_skip_enabled = o.skip_enabled;
-    game.flawless = 1;
+    game.flawless = o.flawless;
 
     // The pictures change nothing in the trace, so a run without them is fine.
     locate_archives("vorp-sim", false);

@@ -200,8 +200,8 @@ double percentile(std::vector<double> v, double p)
 std::string times(const std::vector<double>& ms)
 {
     char text[128];
-    snprintf(text, sizeof text, "median %.0f ms, 90%% %.0f ms, max %.0f ms", percentile(ms, 0.5),
-             percentile(ms, 0.9), ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()));
+    snprintf(text, sizeof text, "median %.0f ms, 90%% %.0f ms, 99%% %.0f ms, max %.0f ms", percentile(ms, 0.5),
+             percentile(ms, 0.9), percentile(ms, 0.99), ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()));
     return text;
 }
 

@@ -163,16 +163,18 @@ struct Reader {
                 blanks();
                 if (at >= s.size() || s[at] != '"')
                     return fail("expected a member name in quotes");
-                std::pair<std::string, JsonValue> member;
-                if (!string(member.first))
+                std::string name;
+                JsonValue member;
+                if (!string(name))
                     return false;
                 blanks();
                 if (at >= s.size() || s[at] != ':')
                     return fail("expected ':'");
                 at++;
-                if (!value(member.second, depth + 1))
+                if (!value(member, depth + 1))
                     return false;
-                v.members.push_back(std::move(member));
+                v.names.push_back(std::move(name));
+                v.items.push_back(std::move(member));
                 blanks();
                 if (at < s.size() && s[at] == ',') {
                     at++;
@@ -229,9 +231,11 @@ struct Reader {
 
 const JsonValue* JsonValue::find(const char* name) const
 {
-    for (const auto& m : members)
-        if (m.first == name)
-            return &m.second;
+    if (kind != OBJECT)
+        return nullptr;
+    for (size_t i = 0; i < names.size(); i++)
+        if (names[i] == name)
+            return &items[i];
     return nullptr;
 }
 

@@ -3,7 +3,6 @@
 // weigh more than the rest of the replay code many times over.
 #pragma once
 #include <string>
-#include <utility>
 #include <vector>
 
 struct JsonValue {
@@ -13,7 +12,9 @@ struct JsonValue {
     long long number = 0;
     std::string text;
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    // An object's members, in order: names[i] names items[i]. (A vector of
+    // pairs would hold the type inside itself before it is complete.)
+    std::vector<std::string> names;
 
     // The member `name` of an object, or null.
     const JsonValue* find(const char* name) const;

@@ -1,6 +1,7 @@
 #include "measures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "game/field.h"
@@ -141,11 +142,19 @@ LevelMeasures measure_level(const std::vector<uint8_t>& vrl, const MeasureOption
         shaken.first_run_budget = options.order_first_run;
         SolveResult r = solve_level(vrl.data(), (int)vrl.size(), shaken);
         m.nodes_by_order.push_back(std::min(r.nodes, options.order_nodes));
+        m.orders_unsettled += r.status == SOLVE_UNKNOWN;
     }
     if (!m.nodes_by_order.empty()) {
         std::vector<uint64_t> sorted = m.nodes_by_order;
         std::sort(sorted.begin(), sorted.end());
         m.median_nodes = sorted[sorted.size() / 2];
+        m.min_nodes = sorted.front();
+        m.max_nodes = sorted.back();
+        double logs = 0;
+        for (uint64_t n : sorted)
+            logs += std::log((double)std::max<uint64_t>(n, 1));
+        m.mean_nodes = std::exp(logs / (double)sorted.size());
+        m.orders_differ = (double)m.max_nodes > 10.0 * (double)std::max<uint64_t>(m.min_nodes, 1);
     }
 
     m.route = solve_level(vrl.data(), (int)vrl.size(), plain);

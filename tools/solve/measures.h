@@ -51,6 +51,16 @@ struct LevelMeasures {
     int walker_wins = 0;      // of `walker_plays`
     int walker_plays = 0;
     uint64_t median_nodes = 0;
+    // Over the orders: the fewest nodes, the geometric mean and the most.
+    // Every order searches to the end (a route or a proof), so these are
+    // the search's own effort, not the cut-off of a budget.
+    uint64_t min_nodes = 0;
+    double mean_nodes = 0;
+    uint64_t max_nodes = 0;
+    // Orders more than ten times apart: the level's figure depends on luck.
+    bool orders_differ = false;
+    // Orders that hit their node budget (figures then a lower bound).
+    int orders_unsettled = 0;
     std::vector<uint64_t> nodes_by_order;
     bool needs_wait = false;  // no route unless the hero stands still somewhere
     std::string route_kinds;  // the kinds of tile the route stands on (route_tile_kinds)

@@ -75,6 +75,11 @@ struct Search {
     const std::atomic<bool>* cancel = nullptr;
     bool allow_wait = true;
     int rank[5] = {0, 1, 2, 3, 4};   // tie order of wait and the four directions
+    // The moves the rules allow from each cell, whatever tiles have gone:
+    // rails refuse sideways steps, an arrow allows only its push.
+    bool step[FIELD_COLS][FIELD_ROWS][4] = {};
+    // Where the search's cut test found the level lost, for the verdict.
+    int dead_col = 0, dead_row = 0;
 };
 
 bool breakable(int32_t state)
@@ -244,6 +249,61 @@ bool passable(int col, int row)
 
 constexpr int DC[4] = {0, 0, -1, 1};
 constexpr int DR[4] = {-1, 1, 0, 0};
+constexpr int OPPOSITE[4] = {1, 0, 3, 2};
+
+int push_of(int32_t state)
+{
+    switch (state) {
+    case PUSH_UP: return 0;
+    case PUSH_DOWN: return 1;
+    case PUSH_LEFT: return 2;
+    case PUSH_RIGHT: return 3;
+    }
+    return -1;
+}
+
+// Asks the rules themselves which steps they allow: the hero is put on
+// every tile in turn and tries each direction. A breakable tile allows the
+// same steps whatever is left of it, and no other tile ever changes, so
+// the answers hold for the whole search.
+void build_graph(Search& s)
+{
+    HeroState saved = hero;
+    for (int col = 1; col <= LEVEL_COLS; col++)
+        for (int row = 1; row <= LEVEL_ROWS; row++) {
+            Cell& here = field.cells[col][row];
+            int push = push_of(here.state);
+            for (int d = 0; d < 4; d++) {
+                bool ok = false;
+                if (push >= 0) {
+                    ok = d == push;   // the push itself asks nobody
+                } else {
+                    // A hole where a tile has gone allows what the tile did,
+                    // so the answers do not depend on what is left.
+                    Cell& there = field.cells[col + DC[d]][row + DR[d]];
+                    Cell keep_here = here, keep_there = there;
+                    if (here.state == EMPTY)
+                        here.state = SINGLE;
+                    hero = HeroState{};
+                    hero.hero_col = col;
+                    hero.hero_row = row;
+                    ok = try_move(d + 1);
+                    here = keep_here;
+                    there = keep_there;
+                }
+                s.step[col][row][d] = ok;
+            }
+        }
+    hero = saved;
+}
+
+// Two cells the hero can pass between in at least one direction.
+bool linked(const Search& s, int col, int row, int d)
+{
+    int nc = col + DC[d], nr = row + DR[d];
+    return s.step[col][row][d] || (nc >= 1 && nc <= LEVEL_COLS && nr >= 1 && nr <= LEVEL_ROWS &&
+                                   s.step[nc][nr][OPPOSITE[d]]);
+}
 
 // Depth-first walk over the cells the hero could still cross, rooted at
 // the hero, finding the tiles that split the rest of the field: a tile
@@ -317,7 +377,8 @@ int cut_walk(CutSearch& k, int col, int row)
         }
     };
     for (int d = 0; d < 4; d++)
-        edge(col + DC[d], row + DR[d]);
+        if (linked(*k.s, col, row, d))
+            edge(col + DC[d], row + DR[d]);
     if (k.s->teleports && col == summary.teleport_a_col && row == summary.teleport_a_row)
         edge(summary.teleport_b_col, summary.teleport_b_row);
     else if (k.s->teleports && col == summary.teleport_b_col && row == summary.teleport_b_row)
@@ -343,14 +404,51 @@ std::string at_cell(int col, int row)
     return " at column " + std::to_string(col) + ", row " + std::to_string(row);
 }
 
-// `why`, when given, gets the reason in words: the editor shows it.
-bool hopeless(const Search& s, std::string* why = nullptr)
+constexpr int MANY = 1 << 20;
+
+bool is_hero_cell(int col, int row)
+{
+    return col == hero.hero_col && row == hero.hero_row;
+}
+
+// Times the hero must still step onto a tile before it is gone: a single
+// once, a double twice (it cracks into a single the first time it is left,
+// or turns single while he waits on it, and either way must be entered
+// again); the tile he stands on counts the entering already done.
+int entries_needed(int col, int row)
+{
+    const Cell& c = field_cell(col, row);
+    int need = c.state == SINGLE ? 1 : c.state == DOUBLE ? 2 : 0;
+    if (is_hero_cell(col, row) && c.steps == 1)
+        need--;
+    return need;
+}
+
+// How often the hero can still step onto a cell: breakable tiles only as
+// often as they need, ground that stays (and teleport ends, whose tread
+// counts a teleport skips) as often as he likes.
+int entries_left(const CutSearch& k, int col, int row)
+{
+    if (!k.open[col][row])
+        return 0;
+    if (is_teleport_end(col, row) || !breakable(field_cell(col, row).state))
+        return MANY;
+    return entries_needed(col, row);
+}
+
+// True when the remaining tiles cannot all be broken any more, whatever
+// the hero does. `why`, when given, gets the reason in words and the
+// search its cell: the editor shows both.
+bool hopeless(Search& s, std::string* why = nullptr)
 {
     if (!s.prune)
         return false;
-    auto because = [&](const std::string& text) {
-        if (why)
+    auto because = [&](const std::string& text, int col = 0, int row = 0) {
+        if (why) {
             *why = text;
+            s.dead_col = col;
+            s.dead_row = row;
+        }
         return true;
     };
     static thread_local CutSearch cut;   // a solver may run on a worker thread
@@ -364,28 +462,58 @@ bool hopeless(const Search& s, std::string* why = nullptr)
     cut_walk(cut, hero.hero_col, hero.hero_row);
     if (cut.dead)
         return because("the tile" + at_cell(cut.dead_col, cut.dead_row) +
-                       " leads to more parts of the field than it can be crossed");
+                           " leads to more parts of the field than it can be crossed",
+                       cut.dead_col, cut.dead_row);
+
+    // Where the hero can still get to, following the moves the rules allow
+    // in their direction: arrows push one way, rails refuse a side.
+    static thread_local bool reach[FIELD_COLS][FIELD_ROWS];
+    memset(reach, 0, sizeof reach);
+    {
+        int queue[FIELD_COLS * FIELD_ROWS][2], head = 0, tail = 0;
+        reach[hero.hero_col][hero.hero_row] = true;
+        queue[tail][0] = hero.hero_col;
+        queue[tail++][1] = hero.hero_row;
+        while (head < tail) {
+            int col = queue[head][0], row = queue[head++][1];
+            auto visit = [&](int nc, int nr) {
+                if (nc < 1 || nc > LEVEL_COLS || nr < 1 || nr > LEVEL_ROWS || reach[nc][nr] || !cut.open[nc][nr])
+                    return;
+                reach[nc][nr] = true;
+                queue[tail][0] = nc;
+                queue[tail++][1] = nr;
+            };
+            for (int d = 0; d < 4; d++)
+                if (s.step[col][row][d])
+                    visit(col + DC[d], row + DR[d]);
+            if (s.teleports && col == summary.teleport_a_col && row == summary.teleport_a_row)
+                visit(summary.teleport_b_col, summary.teleport_b_row);
+            else if (s.teleports && col == summary.teleport_b_col && row == summary.teleport_b_row)
+                visit(summary.teleport_a_col, summary.teleport_a_row);
+        }
+    }
 
     int hangers[FIELD_COLS][FIELD_ROWS] = {};
     for (const DynamicCell& d : s.dyn) {
         const Cell& c = field.cells[d.col][d.row];
-        if (!breakable(c.state) || (d.col == hero.hero_col && d.row == hero.hero_row))
+        if (!breakable(c.state) || is_hero_cell(d.col, d.row))
             continue;
-        if (cut.disc[d.col][d.row] == 0)
-            return because("nobody can reach the tile" + at_cell(d.col, d.row));
+        if (cut.disc[d.col][d.row] == 0 || !reach[d.col][d.row])
+            return because("nobody can reach the tile" + at_cell(d.col, d.row), d.col, d.row);
         if (d.teleport_end)
             continue;
-        int exits = 0, exit_col = 0, exit_row = 0;
+        int exits = 0, exit_col = 0, exit_row = 0, ways_out = 0;
         for (int k = 0; k < 4; k++) {
             int nc = d.col + DC[k], nr = d.row + DR[k];
-            if (cut.open[nc][nr]) {
+            if (cut.open[nc][nr] && linked(s, d.col, d.row, k)) {
                 exits++;
                 exit_col = nc;
                 exit_row = nr;
             }
+            ways_out += cut.open[nc][nr] && s.step[d.col][d.row][k];
         }
-        if (exits == 0)
-            return because("the tile" + at_cell(d.col, d.row) + " has no way off it");
+        if (ways_out == 0)
+            return because("the tile" + at_cell(d.col, d.row) + " has no way off it", d.col, d.row);
         bool next_to_hero = abs(d.col - hero.hero_col) + abs(d.row - hero.hero_row) == 1;
         if (exits == 1 && !next_to_hero) {
             // Its one neighbour is a single tile the hero must stand on to
@@ -393,7 +521,7 @@ bool hopeless(const Search& s, std::string* why = nullptr)
             const Cell& n = field_cell(exit_col, exit_row);
             bool hero_there = exit_col == hero.hero_col && exit_row == hero.hero_row;
             if (n.state == SINGLE && !is_teleport_end(exit_col, exit_row) && !hero_there)
-                return because("the dead end" + at_cell(d.col, d.row) + " shuts the hero in");
+                return because("the dead end" + at_cell(d.col, d.row) + " shuts the hero in", d.col, d.row);
         }
         if (exits == 1 && !next_to_hero) {
             // A dead end the hero cannot step into from where he stands is
@@ -406,11 +534,73 @@ bool hopeless(const Search& s, std::string* why = nullptr)
             const Cell& n = field_cell(exit_col, exit_row);
             if (n.state == DOUBLE && !is_teleport_end(exit_col, exit_row)) {
                 if (++hangers[exit_col][exit_row] > 1)
-                    return because("two dead ends hang on the double tile" + at_cell(exit_col, exit_row));
+                    return because("two dead ends hang on the double tile" + at_cell(exit_col, exit_row),
+                                   exit_col, exit_row);
             }
         }
+        // Every time the hero steps onto the tile he must step off it again
+        // onto a neighbour, and every neighbour takes only as many steps as
+        // it has left (a double twice, a single once); he can only come
+        // from a neighbour he has stepped onto, or stands on.
+        if (c.steps != 0)
+            continue;
+        int need = entries_needed(d.col, d.row), room_out = 0, room_in = 0;
+        for (int k = 0; k < 4 && (room_out < need || room_in < need); k++) {
+            int nc = d.col + DC[k], nr = d.row + DR[k];
+            if (s.step[d.col][d.row][k])
+                room_out += entries_left(cut, nc, nr);
+            if (nc >= 1 && nc <= LEVEL_COLS && nr >= 1 && nr <= LEVEL_ROWS && s.step[nc][nr][OPPOSITE[k]])
+                room_in += !is_hero_cell(nc, nr)                 ? entries_left(cut, nc, nr)
+                           : breakable(field_cell(nc, nr).state) ? 1 + entries_needed(nc, nr)
+                                                                 : MANY;
+        }
+        if (room_out < need || room_in < need)
+            return because(std::string(c.state == DOUBLE ? "the double tile" : "the tile") + at_cell(d.col, d.row) +
+                               " cannot be stepped onto and off " + (need == 2 ? "twice" : "once") +
+                               " any more: its neighbours give way first",
+                           d.col, d.row);
+    }
+
+    // Every step goes to a cell of the other colour of a chessboard, so
+    // the tiles of each colour are stepped onto in turn; only ground that
+    // stays can take the steps that do not come out even. A teleport
+    // jumps to any colour, so a level with one is left out.
+    if (!s.teleports) {
+        int hero_colour = (hero.hero_col + hero.hero_row) & 1;
+        int need_same = 0, need_other = 0;
+        bool ground_same = false, ground_other = false;
+        for (int col = 1; col <= LEVEL_COLS; col++)
+            for (int row = 1; row <= LEVEL_ROWS; row++) {
+                bool same = ((col + row) & 1) == hero_colour;
+                const Cell& c = field.cells[col][row];
+                if (breakable(c.state)) {
+                    (same ? need_same : need_other) += entries_needed(col, row);
+                } else if (c.state != EMPTY && cut.disc[col][row] != 0) {
+                    (same ? ground_same : ground_other) = true;
+                }
+            }
+        // The n steps still to come land ceil(n/2) times on the other
+        // colour and floor(n/2) times on the hero's own.
+        bool fails = (!ground_same && need_other > need_same + 1) || (!ground_other && need_same > need_other);
+        if (fails || (need_same + need_other > 0 && !ground_same && !ground_other))
+            return because("the tiles on the squares of one colour need " + std::to_string(std::max(need_same, need_other)) +
+                           " more steps and those on the other colour " +
+                           std::to_string(std::min(need_same, need_other)) +
+                           ", but every step changes colour and no ground that stays evens them out");
     }
     return false;
+}
+
+// Moves still needed at the least: one onto every tile for each time it
+// must still be entered, and one more off the last of them onto ground that
+// stays. Only without teleports: a teleport end takes a tread no step made.
+int moves_needed(const Search& s)
+{
+    int entries = 0;
+    for (const DynamicCell& d : s.dyn)
+        entries += entries_needed(d.col, d.row);
+    bool on_tile = breakable(field_cell(hero.hero_col, hero.hero_row).state);
+    return entries > 0 || on_tile ? entries + 1 : 0;
 }
 
 int remaining_work(const Search& s)
@@ -477,9 +667,10 @@ bool search(Search& s, int frame, int last_frame)
         s.budget_spent = true;
         return false;
     }
-    // Every move takes six frames and breaks at most two tiles (the one
-    // left and a teleport end entered a second time); a double needs two.
-    if (frame + 6 * ((remaining_work(s) + 1) / 2) - 1 > last_frame)
+    // Every move takes six frames. With teleports a move may break two
+    // tiles (the one left and a teleport end entered a second time).
+    int least_moves = s.teleports ? (remaining_work(s) + 1) / 2 : moves_needed(s);
+    if (frame + 6 * least_moves - 1 > last_frame)
         return false;
     Key key = state_key(s);
     auto found = s.memo.find(key);
@@ -595,6 +786,7 @@ void set_up_search(Search& s, int seconds, const SolveOptions& options)
         for (int col = 1; col <= LEVEL_COLS; col++)
             if (breakable(field.cells[col][row].state))
                 s.dyn.push_back({col, row, is_teleport_end(col, row)});
+    build_graph(s);
 }
 
 } // namespace
@@ -728,6 +920,26 @@ bool plainly_lost()
         for (int col = 1; col <= LEVEL_COLS; col++)
             if (breakable(field.cells[col][row].state))
                 s.dyn.push_back({col, row, is_teleport_end(col, row)});
+    // The measures ask this after every move of thousands of plays: the
+    // moves the rules allow are worked out again only for another level.
+    static thread_local int32_t layout[FIELD_COLS][FIELD_ROWS];
+    static thread_local bool layout_step[FIELD_COLS][FIELD_ROWS][4];
+    static thread_local bool known = false;
+    bool same = known;
+    for (int col = 0; col < FIELD_COLS; col++)
+        for (int row = 0; row < FIELD_ROWS; row++) {
+            int32_t st = field.cells[col][row].state;
+            int32_t kind = breakable(st) || st == EMPTY ? 0 : st;
+            same = same && layout[col][row] == kind;
+            layout[col][row] = kind;
+        }
+    if (!same) {
+        build_graph(s);
+        memcpy(layout_step, s.step, sizeof layout_step);
+        known = true;
+    } else {
+        memcpy(s.step, layout_step, sizeof layout_step);
+    }
     return summary.tiles_left > 0 && hopeless(s);
 }
 

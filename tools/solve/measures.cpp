@@ -139,7 +139,7 @@ LevelMeasures measure_level(const std::vector<uint8_t>& vrl, const MeasureOption
         SolveOptions shaken;
         shaken.direction_order = ORDERS[i];
         shaken.node_budget = options.order_nodes;
-        shaken.first_run_budget = options.order_first_run;
+        shaken.proof = false;   // the search's own effort is the figure
         SolveResult r = solve_level(vrl.data(), (int)vrl.size(), shaken);
         m.nodes_by_order.push_back(std::min(r.nodes, options.order_nodes));
         m.orders_unsettled += r.status == SOLVE_UNKNOWN;

@@ -12,7 +12,7 @@
 
 // Changes whenever the figures below are worked out differently, so
 // figures kept from an earlier run are not mixed with new ones.
-constexpr uint64_t MEASURES_VERSION = 2;
+constexpr uint64_t MEASURES_VERSION = 3;
 
 struct MeasureOptions {
     int walker_plays = 1000;
@@ -23,12 +23,8 @@ struct MeasureOptions {
     // not seconds, so the figures are the same on every machine.
     uint64_t probe_nodes = 10000;
     // States one search in another direction order may expand; an order
-    // that gives up counts with this many, which leaves the median right
-    // as long as most orders finish.
+    // that gives up counts with this many (and in `orders_unsettled`).
     uint64_t order_nodes = 250000;
-    // First-run budget of those searches: restarts with doubling budgets
-    // keep one unlucky early choice from dominating the count.
-    uint64_t order_first_run = 10000;
 };
 
 struct LevelMeasures {

@@ -10,6 +10,7 @@
 #include "game/field.h"
 #include "game/level.h"
 #include "game/level_check.h"
+#include "walk_proof.h"
 
 namespace {
 
@@ -64,14 +65,9 @@ struct Search {
     int final_frame = 0;
     bool teleports = false;
     bool prune = true;
-    // Restarts: each run may expand at most `run_budget` states; run 0
-    // keeps the plain order, later runs shake ties and near-ties with
-    // their own seed so one unlucky early choice cannot sink the search.
-    uint64_t run_budget = 0;
-    uint64_t run_nodes = 0;
-    bool budget_spent = false;
-    uint64_t shake = 0;
     uint64_t node_budget = 0;
+    bool proof_used = false;
+    std::vector<std::pair<int, int>> proof_cells;   // tiles the walk proof found cannot all break
     const std::atomic<bool>* cancel = nullptr;
     bool allow_wait = true;
     int rank[5] = {0, 1, 2, 3, 4};   // tie order of wait and the four directions
@@ -580,9 +576,16 @@ bool hopeless(Search& s, std::string* why = nullptr)
                 }
             }
         // The n steps still to come land ceil(n/2) times on the other
-        // colour and floor(n/2) times on the hero's own.
-        bool fails = (!ground_same && need_other > need_same + 1) || (!ground_other && need_same > need_other);
-        if (fails || (need_same + need_other > 0 && !ground_same && !ground_other))
+        // colour and floor(n/2) times on the hero's own, and the last one
+        // on ground that stays. Ground of one colour only fixes whether n
+        // is even, and the tiles of the other colour take their steps
+        // exactly: with ground on his own colour only, n is even and the
+        // other colour needs one step more than his; with ground on the
+        // other colour only, n is odd and it needs no more than his.
+        bool fails = need_same + need_other > 0 &&
+                     ((!ground_same && !ground_other) || (ground_same && !ground_other && need_other <= need_same) ||
+                      (!ground_same && ground_other && need_other > need_same));
+        if (fails)
             return because("the tiles on the squares of one colour need " + std::to_string(std::max(need_same, need_other)) +
                            " more steps and those on the other colour " +
                            std::to_string(std::min(need_same, need_other)) +
@@ -649,24 +652,11 @@ bool out_of_time(Search& s)
     return s.gave_up;
 }
 
-uint64_t next_shake(Search& s)
-{
-    // splitmix64: cheap, and the same seed gives the same route every time.
-    uint64_t z = (s.shake += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-}
-
 bool search(Search& s, int frame, int last_frame)
 {
     s.nodes++;
     if (out_of_time(s))
         return false;
-    if (s.run_budget && ++s.run_nodes > s.run_budget) {
-        s.budget_spent = true;
-        return false;
-    }
     // Every move takes six frames. With teleports a move may break two
     // tiles (the one left and a teleport end entered a second time).
     int least_moves = s.teleports ? (remaining_work(s) + 1) / 2 : moves_needed(s);
@@ -705,8 +695,6 @@ bool search(Search& s, int frame, int last_frame)
         if (hopeless(s))
             continue;
         int order = onward_exits() * 16 + s.rank[move];
-        if (s.shake)
-            order += (int)(next_shake(s) % 16);
         children.push_back({move, end, order, take_snapshot(s)});
     }
     std::sort(children.begin(), children.end(), [](const Child& x, const Child& y) { return x.order < y.order; });
@@ -718,8 +706,11 @@ bool search(Search& s, int frame, int last_frame)
             return true;
         s.route.pop_back();
         s.route_forced.pop_back();
-        if (s.gave_up || s.budget_spent)
+        if (s.gave_up) {
+            // Not searched to the end: a later search must look again.
+            s.memo.erase(key);
             return false;
+        }
     }
     return false;
 }
@@ -735,30 +726,137 @@ int held_bit(int direction)
     return 0;
 }
 
-// Depth-first search has a heavy tail on big fields: a wrong turn near the
-// root can hide the route behind millions of states. Runs with doubling
-// budgets and shaken orders cost at most about twice the last run, and a
-// run that ends inside its budget has searched everything, so "no route"
-// is still a proof.
-bool run_with_restarts(Search& s, int last_frame, uint64_t first_budget, int first_frame = 0)
+// Where the search starts, kept to play candidate routes from.
+struct Origin {
+    Snapshot snap;
+    int frame;
+};
+
+// The moves of the level as the walk proof sees them: from every cell the
+// hero can come to rest on, each move played on the rules from a fresh
+// field, arrows pushing and teleports sending him on to where he stops.
+WalkGraph walk_graph(Search& s, const Origin& origin)
 {
-    Snapshot root = take_snapshot(s);
-    uint64_t budget = first_budget > 0 ? first_budget : 1;
-    for (int run = 0;; run++) {
-        restore(s, root);
-        s.memo.clear();
-        s.route.clear();
-        s.route_forced.clear();
-        s.run_nodes = 0;
-        s.budget_spent = false;
-        s.run_budget = budget;
-        s.shake = run == 0 ? 0 : 0x5eed0000ull + (uint64_t)run;
+    Search probe;
+    probe.clock = s.clock;
+    probe.time_total = 1 << 20;
+    WalkGraph g;
+    static thread_local int index[FIELD_COLS][FIELD_ROWS];
+    for (auto& column : index)
+        std::fill(std::begin(column), std::end(column), -1);
+    auto add = [&](int col, int row) {
+        if (index[col][row] < 0) {
+            index[col][row] = (int)g.cells.size();
+            int32_t st = field_cell(col, row).state;
+            int visits = is_teleport_end(col, row) ? 0 : st == SINGLE ? 1 : st == DOUBLE ? 2 : 0;
+            g.cells.push_back({col, row, visits});
+        }
+        return index[col][row];
+    };
+    restore(s, origin.snap);
+    g.start = add(hero.hero_col, hero.hero_row);
+    for (size_t u = 0; u < g.cells.size(); u++) {
+        for (int d = DIR_UP; d <= DIR_RIGHT; d++) {
+            restore(s, origin.snap);
+            hero = HeroState{};
+            hero.hero_col = g.cells[u].col;
+            hero.hero_row = g.cells[u].row;
+            int frame = 0;
+            bool refused = false;
+            Outcome out = play_move(probe, d, frame, &refused);
+            if (refused || out == OUT_FELL || out == OUT_TIME_UP)
+                continue;
+            int v = add(hero.hero_col, hero.hero_row);
+            // Pushed back onto the tile he left: it is left and entered in
+            // one move, which the walk's counters do not follow.
+            if (v == (int)u)
+                g.cells[u].visits = 0;
+            g.moves.push_back({(int)u, v, d});
+        }
+    }
+    restore(s, origin.snap);
+    return g;
+}
+
+// Plays a candidate walk on the rules from the origin; true, with the
+// route and its last frame in the search, when it completes the level.
+bool walk_completes(Search& s, const Origin& origin, const std::vector<int>& moves)
+{
+    restore(s, origin.snap);
+    int frame = origin.frame;
+    std::vector<int> route;
+    for (int move : moves) {
+        Outcome out = play_move(s, move, frame);
+        route.push_back(move);
+        if (out == OUT_DONE) {
+            s.route = route;
+            s.route_forced.assign(route.size(), 0);
+            s.final_frame = frame - 1;
+            return true;
+        }
+        if (out != OUT_REST)
+            break;
+    }
+    restore(s, origin.snap);
+    return false;
+}
+
+// The search, and where it cannot settle the level quickly the walk proof:
+// the search gets the first part of the time, the proof most of what
+// follows, and the search resumes with whatever is left. The states the
+// search has refuted stay refuted across its turns, so its nodes add up
+// as for one search.
+bool settle(Search& s, int last_frame, const SolveOptions& options, int first_frame, std::string* why)
+{
+    Origin origin{take_snapshot(s), first_frame};
+    bool proof = options.proof && s.prune && walk_proof_available();
+    double limit = s.time_limit_s;
+    if (proof)
+        s.time_limit_s = std::min(limit, options.search_first_s);
+    // With no time for it the search does not start: the proof goes first.
+    if (!proof || options.search_first_s > 0) {
         if (search(s, first_frame, last_frame))
             return true;
-        if (s.gave_up || !s.budget_spent)
-            return false;
-        budget *= 2;
+    } else {
+        s.gave_up = true;
     }
+    bool budget_hit = s.node_budget && s.nodes > s.node_budget;
+    bool cancelled = s.cancel && s.cancel->load();
+    if (!s.gave_up || !proof || budget_hit || cancelled)
+        return false;
+
+    double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
+    double proof_time = (limit - spent) * options.proof_share;
+    if (proof_time > 0.01) {
+        WalkGraph graph = walk_graph(s, origin);
+        WalkAnswer answer = find_walk(graph, (last_frame - first_frame + 1) / 6, proof_time, s.cancel);
+        s.proof_used = true;
+        if (answer.kind == WalkAnswer::NO_WALK) {
+            s.gave_up = false;
+            s.proof_cells = answer.cells;
+            if (why)
+                *why = answer.cells.empty()
+                           ? "no walk of at most " + std::to_string((last_frame - first_frame + 1) / 6) +
+                                 " moves steps onto every single tile once and every double twice"
+                       : answer.cells.size() == 1
+                           ? "the tile" + at_cell(answer.cells[0].first, answer.cells[0].second) +
+                                 " cannot be broken on any walk the clock allows"
+                           : std::to_string(answer.cells.size()) +
+                                 " tiles (marked) cannot all be stepped on as often as they need on any walk "
+                                 "the clock allows";
+            return false;
+        }
+        if (answer.kind == WalkAnswer::WALK && walk_completes(s, origin, answer.moves)) {
+            s.gave_up = false;
+            return true;
+        }
+    }
+    restore(s, origin.snap);
+    s.route.clear();
+    s.route_forced.clear();
+    s.gave_up = false;
+    s.time_limit_s = limit;
+    return search(s, first_frame, last_frame);
 }
 
 void set_up_search(Search& s, int seconds, const SolveOptions& options)
@@ -826,11 +924,11 @@ SolveResult solve_level(const uint8_t* vrl, int size, const SolveOptions& option
         found = true;   // complete in the first frame, before any move
         s.final_frame = 0;
     } else {
-        found = !hopeless(s, &result.message) &&
-                run_with_restarts(s, last_completion_frame(s), options.first_run_budget);
+        found = !hopeless(s, &result.message) && settle(s, last_completion_frame(s), options, 0, &result.message);
     }
 
     result.nodes = s.nodes;
+    result.proved_by_walk = s.proof_used && !s.gave_up;
     result.elapsed_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
     if (!found) {
         result.status = s.gave_up ? SOLVE_UNKNOWN : SOLVE_UNSOLVABLE;
@@ -839,6 +937,10 @@ SolveResult solve_level(const uint8_t* vrl, int size, const SolveOptions& option
                                      : "no route breaks every tile in time";
         if (result.status == SOLVE_UNKNOWN)
             result.message.clear();
+        else if (!s.proof_cells.empty())
+            result.reason_cells = s.proof_cells;
+        else if (s.dead_col != 0)
+            result.reason_cells.push_back({s.dead_col, s.dead_row});
         return result;
     }
 
@@ -958,7 +1060,7 @@ SolveStatus can_still_win(int frame, int seconds, const SolveOptions& options, u
     } else if (hopeless(s)) {
         status = SOLVE_UNSOLVABLE;
     } else {
-        bool found = run_with_restarts(s, last_completion_frame(s), options.first_run_budget, frame);
+        bool found = settle(s, last_completion_frame(s), options, frame, nullptr);
         status = found ? SOLVE_FOUND : s.gave_up ? SOLVE_UNKNOWN : SOLVE_UNSOLVABLE;
     }
     if (nodes)

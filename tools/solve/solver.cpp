@@ -42,6 +42,17 @@ struct KeyHash {
 
 enum Outcome { OUT_REST, OUT_DONE, OUT_FELL, OUT_TIME_UP };
 
+constexpr int ANY_BUDGET = 1 << 30;
+
+// A state the search has been to: the earliest frame, the budget it was
+// searched with (ANY_BUDGET when searched out), and whether it is still on
+// the search's path.
+struct Seen {
+    int frame;
+    int budget;
+    bool on_path;
+};
+
 struct Child {
     int move;          // DIR_* or 0 for a wait
     int end_frame;     // first frame after the move
@@ -59,12 +70,16 @@ struct Search {
     double time_limit_s = 60.0;
     bool gave_up = false;
     uint64_t nodes = 0;
-    std::unordered_map<Key, int, KeyHash> memo;
+    std::unordered_map<Key, Seen, KeyHash> memo;
+    int round = 0;   // the search round under way (ROUND_BUDGETS)
     std::vector<int> route;
     std::vector<int> route_forced;
     int final_frame = 0;
     bool teleports = false;
     bool prune = true;
+    // Only the cuts anyone sees by looking at the field (see plainly_lost):
+    // every neighbour counts as a way, and no counting of steps.
+    bool plain_cuts = false;
     uint64_t node_budget = 0;
     bool proof_used = false;
     std::vector<std::pair<int, int>> proof_cells;   // tiles the walk proof found cannot all break
@@ -538,7 +553,7 @@ bool hopeless(Search& s, std::string* why = nullptr)
         // onto a neighbour, and every neighbour takes only as many steps as
         // it has left (a double twice, a single once); he can only come
         // from a neighbour he has stepped onto, or stands on.
-        if (c.steps != 0)
+        if (c.steps != 0 || s.plain_cuts)
             continue;
         int need = entries_needed(d.col, d.row), room_out = 0, room_in = 0;
         for (int k = 0; k < 4 && (room_out < need || room_in < need); k++) {
@@ -561,7 +576,7 @@ bool hopeless(Search& s, std::string* why = nullptr)
     // the tiles of each colour are stepped onto in turn; only ground that
     // stays can take the steps that do not come out even. A teleport
     // jumps to any colour, so a level with one is left out.
-    if (!s.teleports) {
+    if (!s.teleports && !s.plain_cuts) {
         int hero_colour = (hero.hero_col + hero.hero_row) & 1;
         int need_same = 0, need_other = 0;
         bool ground_same = false, ground_other = false;
@@ -644,7 +659,7 @@ bool out_of_time(Search& s)
         s.gave_up = true;
     if (s.cancel && (s.nodes & 255) == 1 && s.cancel->load(std::memory_order_relaxed))
         s.gave_up = true;
-    if ((s.nodes & 1023) == 0) {
+    if ((s.nodes & 63) == 0) {
         double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
         if (spent > s.time_limit_s)
             s.gave_up = true;
@@ -652,21 +667,38 @@ bool out_of_time(Search& s)
     return s.gave_up;
 }
 
-bool search(Search& s, int frame, int last_frame)
+// What a search below a state found: a route, proof that there is none, or
+// neither because it was not allowed to look everywhere.
+enum Finding { NONE_BELOW = 0, ROUTE_BELOW = 1, NOT_SEARCHED_OUT = 2 };
+
+// Depth-first search that may stray from the preferred move only so far:
+// taking the n-th best move of a state spends n of `budget`. The search is
+// run with a budget of 0, 1, 2, ... (limited discrepancy search), so a wrong
+// turn of the ordering near the root costs one more round, not a search of
+// everything behind it. A round in which no move was left out for want of
+// budget has looked everywhere: then "no route" is proven.
+int search(Search& s, int frame, int last_frame, int budget)
 {
     s.nodes++;
     if (out_of_time(s))
-        return false;
+        return NOT_SEARCHED_OUT;
     // Every move takes six frames. With teleports a move may break two
     // tiles (the one left and a teleport end entered a second time).
     int least_moves = s.teleports ? (remaining_work(s) + 1) / 2 : moves_needed(s);
     if (frame + 6 * least_moves - 1 > last_frame)
-        return false;
+        return NONE_BELOW;
     Key key = state_key(s);
-    auto found = s.memo.find(key);
-    if (found != s.memo.end() && found->second <= frame)
-        return false;
-    s.memo[key] = frame;
+    auto seen = s.memo.find(key);
+    if (seen != s.memo.end() && seen->second.frame <= frame) {
+        // Here earlier with at least as much time left: on the path above
+        // (any route from here is one from there), searched out, or
+        // searched with at least this budget.
+        if (seen->second.on_path || seen->second.budget == ANY_BUDGET)
+            return NONE_BELOW;
+        if (seen->second.budget >= budget)
+            return NOT_SEARCHED_OUT;
+    }
+    s.memo[key] = {frame, budget, true};
 
     Snapshot here = take_snapshot(s);
     std::vector<Child> children;
@@ -690,27 +722,60 @@ bool search(Search& s, int frame, int last_frame)
             s.route.push_back(move);
             s.route_forced.push_back(0);
             s.final_frame = end - 1;
-            return true;
+            return ROUTE_BELOW;
         }
         if (hopeless(s))
             continue;
         int order = onward_exits() * 16 + s.rank[move];
         children.push_back({move, end, order, take_snapshot(s)});
     }
-    std::sort(children.begin(), children.end(), [](const Child& x, const Child& y) { return x.order < y.order; });
-    for (const Child& child : children) {
+    // Fewest ways on first: a tile with one way left must be taken now.
+    std::stable_sort(children.begin(), children.end(),
+                     [](const Child& x, const Child& y) { return x.order < y.order; });
+    bool left_out = false;
+    for (size_t i = 0; i < children.size(); i++) {
+        if ((int)i > budget) {
+            left_out = true;
+            break;
+        }
+        const Child& child = children[i];
         restore(s, child.snap);
         s.route.push_back(child.move);
         s.route_forced.push_back(children.size() == 1);
-        if (search(s, child.end_frame, last_frame))
-            return true;
+        int below = search(s, child.end_frame, last_frame, budget - (int)i);
+        if (below == ROUTE_BELOW)
+            return ROUTE_BELOW;
         s.route.pop_back();
         s.route_forced.pop_back();
         if (s.gave_up) {
             // Not searched to the end: a later search must look again.
             s.memo.erase(key);
-            return false;
+            return NOT_SEARCHED_OUT;
         }
+        left_out = left_out || below == NOT_SEARCHED_OUT;
+    }
+    s.memo[key] = {frame, left_out ? budget : ANY_BUDGET, false};
+    return left_out ? NOT_SEARCHED_OUT : NONE_BELOW;
+}
+
+// Rounds of the search with growing budgets, from `origin`; resumes at the
+// round a time limit interrupted. True with a route in the search.
+// After a few rounds the last one has no limit: a level with no route
+// would otherwise be searched out once per budget.
+constexpr int ROUND_BUDGETS[] = {0, 1, 2, 4, 8, ANY_BUDGET - 1};
+constexpr int ROUNDS = sizeof ROUND_BUDGETS / sizeof ROUND_BUDGETS[0];
+
+bool search_rounds(Search& s, const Snapshot& origin, int first_frame, int last_frame)
+{
+    for (; s.round < ROUNDS; s.round++) {
+        restore(s, origin);
+        s.route.clear();
+        s.route_forced.clear();
+        int found = search(s, first_frame, last_frame, ROUND_BUDGETS[s.round]);
+        if (found == ROUTE_BELOW)
+            return true;
+        if (found == NONE_BELOW || s.gave_up)
+            return false;
     }
     return false;
 }
@@ -815,7 +880,7 @@ bool settle(Search& s, int last_frame, const SolveOptions& options, int first_fr
         s.time_limit_s = std::min(limit, options.search_first_s);
     // With no time for it the search does not start: the proof goes first.
     if (!proof || options.search_first_s > 0) {
-        if (search(s, first_frame, last_frame))
+        if (search_rounds(s, origin.snap, first_frame, last_frame))
             return true;
     } else {
         s.gave_up = true;
@@ -856,7 +921,7 @@ bool settle(Search& s, int last_frame, const SolveOptions& options, int first_fr
     s.route_forced.clear();
     s.gave_up = false;
     s.time_limit_s = limit;
-    return search(s, first_frame, last_frame);
+    return search_rounds(s, origin.snap, first_frame, last_frame);
 }
 
 void set_up_search(Search& s, int seconds, const SolveOptions& options)
@@ -1022,26 +1087,11 @@ bool plainly_lost()
         for (int col = 1; col <= LEVEL_COLS; col++)
             if (breakable(field.cells[col][row].state))
                 s.dyn.push_back({col, row, is_teleport_end(col, row)});
-    // The measures ask this after every move of thousands of plays: the
-    // moves the rules allow are worked out again only for another level.
-    static thread_local int32_t layout[FIELD_COLS][FIELD_ROWS];
-    static thread_local bool layout_step[FIELD_COLS][FIELD_ROWS][4];
-    static thread_local bool known = false;
-    bool same = known;
-    for (int col = 0; col < FIELD_COLS; col++)
-        for (int row = 0; row < FIELD_ROWS; row++) {
-            int32_t st = field.cells[col][row].state;
-            int32_t kind = breakable(st) || st == EMPTY ? 0 : st;
-            same = same && layout[col][row] == kind;
-            layout[col][row] = kind;
-        }
-    if (!same) {
-        build_graph(s);
-        memcpy(layout_step, s.step, sizeof layout_step);
-        known = true;
-    } else {
-        memcpy(s.step, layout_step, sizeof layout_step);
-    }
+    s.plain_cuts = true;
+    for (auto& column : s.step)
+        for (auto& cell : column)
+            for (bool& way : cell)
+                way = true;
     return summary.tiles_left > 0 && hopeless(s);
 }
 

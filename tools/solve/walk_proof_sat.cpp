@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr long MOST_CELL_MOVES = 40000;
+
 class Deadline : public CaDiCaL::Terminator {
 public:
     Deadline(double seconds, const std::atomic<bool>* cancel)
@@ -64,7 +66,9 @@ WalkAnswer find_walk(const WalkGraph& g, int max_moves, double seconds, const st
 {
     WalkAnswer answer;
     int n = (int)g.cells.size(), T = max_moves;
-    if (n == 0 || T <= 0)
+    // Past this size the model takes seconds to state and longer to
+    // solve than the search would: the search keeps the time instead.
+    if (n == 0 || T <= 0 || (long)n * T > MOST_CELL_MOVES)
         return answer;
     std::vector<std::vector<int>> succ(n), pred(n);
     for (const WalkGraph::Move& m : g.moves)
@@ -86,6 +90,7 @@ WalkAnswer find_walk(const WalkGraph& g, int max_moves, double seconds, const st
             }
     }
 
+    Deadline deadline(seconds, cancel);
     Encoder e;
     e.never = e.fresh();
     e.clause({-e.never});
@@ -169,7 +174,8 @@ WalkAnswer find_walk(const WalkGraph& g, int max_moves, double seconds, const st
         goal_cell.push_back(i);
     }
 
-    Deadline deadline(seconds, cancel);
+    if (deadline.terminate())
+        return answer;
     e.sat.connect_terminator(&deadline);
     for (int goal : goals)
         e.sat.assume(goal);

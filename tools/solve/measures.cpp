@@ -134,12 +134,14 @@ int careful_walker_wins(const std::vector<uint8_t>& vrl, int plays, uint64_t see
 LevelMeasures measure_level(const std::vector<uint8_t>& vrl, const MeasureOptions& options)
 {
     LevelMeasures m;
+    // The search alone, never the walk proof: the proof is given seconds,
+    // and the figures must be the same on every machine.
     SolveOptions plain;
+    plain.proof = false;
     for (int i = 0; i < options.orders && i < (int)(sizeof ORDERS / sizeof ORDERS[0]); i++) {
-        SolveOptions shaken;
+        SolveOptions shaken = plain;
         shaken.direction_order = ORDERS[i];
         shaken.node_budget = options.order_nodes;
-        shaken.proof = false;   // the search's own effort is the figure
         SolveResult r = solve_level(vrl.data(), (int)vrl.size(), shaken);
         m.nodes_by_order.push_back(std::min(r.nodes, options.order_nodes));
         m.orders_unsettled += r.status == SOLVE_UNKNOWN;
@@ -161,7 +163,7 @@ LevelMeasures measure_level(const std::vector<uint8_t>& vrl, const MeasureOption
     if (m.route.status != SOLVE_FOUND)
         return m;
     if (std::find(m.route.moves.begin(), m.route.moves.end(), 0) != m.route.moves.end()) {
-        SolveOptions no_wait;
+        SolveOptions no_wait = plain;
         no_wait.allow_wait = false;
         m.needs_wait = solve_level(vrl.data(), (int)vrl.size(), no_wait).status != SOLVE_FOUND;
     }
@@ -171,7 +173,7 @@ LevelMeasures measure_level(const std::vector<uint8_t>& vrl, const MeasureOption
     std::vector<std::pair<int, int>> cells = changing_cells();
     Position here;
     here.cells = cells;
-    SolveOptions probe;
+    SolveOptions probe = plain;
     probe.node_budget = options.probe_nodes;
     int frame = 0;
     for (int taken : options.decisions ? m.route.moves : std::vector<int>{}) {

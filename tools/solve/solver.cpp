@@ -734,7 +734,8 @@ int search(Search& s, int frame, int last_frame, int budget)
                      [](const Child& x, const Child& y) { return x.order < y.order; });
     bool left_out = false;
     for (size_t i = 0; i < children.size(); i++) {
-        if ((int)i > budget) {
+        int cost = i == 0 ? 0 : 1;
+        if (cost > budget) {
             left_out = true;
             break;
         }
@@ -742,7 +743,7 @@ int search(Search& s, int frame, int last_frame, int budget)
         restore(s, child.snap);
         s.route.push_back(child.move);
         s.route_forced.push_back(children.size() == 1);
-        int below = search(s, child.end_frame, last_frame, budget - (int)i);
+        int below = search(s, child.end_frame, last_frame, budget - cost);
         if (below == ROUTE_BELOW)
             return ROUTE_BELOW;
         s.route.pop_back();
@@ -760,9 +761,13 @@ int search(Search& s, int frame, int last_frame, int budget)
 
 // Rounds of the search with growing budgets, from `origin`; resumes at the
 // round a time limit interrupted. True with a route in the search.
-// After a few rounds the last one has no limit: a level with no route
-// would otherwise be searched out once per budget.
-constexpr int ROUND_BUDGETS[] = {0, 1, 2, 4, 8, ANY_BUDGET - 1};
+// The budgets of the rounds. Rounds of 0, 1, 2, 4, 8 and then no limit,
+// counting a move's rank or one per move off the preferred one, were
+// measured on the shipped levels in all nine orders: both took several
+// times the nodes of one unlimited round (a route here is mostly many late
+// corrections, which a discrepancy budget makes dear), so one round it is;
+// the machinery stays for a better ordering to use.
+constexpr int ROUND_BUDGETS[] = {ANY_BUDGET - 1};
 constexpr int ROUNDS = sizeof ROUND_BUDGETS / sizeof ROUND_BUDGETS[0];
 
 bool search_rounds(Search& s, const Snapshot& origin, int first_frame, int last_frame)

@@ -263,7 +263,6 @@ TEST(Solver, WalkProofAgreesWithTheSearchAndItsRoutesPlay)
         search_only.proof = false;
         SolveOptions proof_first;
         proof_first.search_first_s = 0;
-        proof_first.proof_share = 1;
         SolveResult searched = solve_with(text, search_only), proved = solve_with(text, proof_first);
         if (searched.status == SOLVE_BAD_LEVEL || searched.status == SOLVE_UNKNOWN)
             continue;

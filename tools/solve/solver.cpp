@@ -82,6 +82,7 @@ struct Search {
     bool plain_cuts = false;
     uint64_t node_budget = 0;
     bool proof_used = false;
+    bool settled_by_walk = false;
     std::vector<std::pair<int, int>> proof_cells;   // tiles the walk proof found cannot all break
     const std::atomic<bool>* cancel = nullptr;
     bool allow_wait = true;
@@ -871,62 +872,82 @@ bool walk_completes(Search& s, const Origin& origin, const std::vector<int>& mov
     return false;
 }
 
-// The search, and where it cannot settle the level quickly the walk proof:
-// the search gets the first part of the time, the proof most of what
-// follows, and the search resumes with whatever is left. The states the
-// search has refuted stay refuted across its turns, so its nodes add up
-// as for one search.
+double seconds_since(const Search& s)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
+}
+
+// One try of the walk proof with `seconds`; true when it settled the
+// level (a proof in `s.proof_cells` and `why`, or a route played to the
+// end in the search).
+bool try_walk_proof(Search& s, const Origin& origin, int last_frame, double seconds, std::string* why)
+{
+    int most_moves = (last_frame - origin.frame + 1) / 6;
+    WalkAnswer answer = find_walk(walk_graph(s, origin), most_moves, seconds, s.cancel);
+    s.proof_used = true;
+    if (answer.kind == WalkAnswer::NO_WALK) {
+        s.proof_cells = answer.cells;
+        if (why)
+            *why = answer.cells.empty()
+                       ? "no walk of at most " + std::to_string(most_moves) +
+                             " moves steps onto every single tile once and every double twice"
+                   : answer.cells.size() == 1
+                       ? "the tile" + at_cell(answer.cells[0].first, answer.cells[0].second) +
+                             " cannot be broken on any walk the clock allows"
+                       : std::to_string(answer.cells.size()) +
+                             " tiles (marked) cannot all be stepped on as often as they need on any walk "
+                             "the clock allows";
+        return true;
+    }
+    return answer.kind == WalkAnswer::WALK && walk_completes(s, origin, answer.moves);
+}
+
+// The search, and where it does not settle the level quickly the walk
+// proof, taking turns with doubling slices of time: the search first for
+// `search_first_s`, then the proof for twice that, the search on for twice
+// that again, and so on up to the time limit. The search keeps the states
+// it has refuted from one turn to the next, so its nodes add up as for one
+// search; the proof starts afresh each turn, which at most doubles its
+// cost. Neither can starve the other of a quick answer.
 bool settle(Search& s, int last_frame, const SolveOptions& options, int first_frame, std::string* why)
 {
     Origin origin{take_snapshot(s), first_frame};
     bool proof = options.proof && s.prune && walk_proof_available();
     double limit = s.time_limit_s;
-    if (proof)
-        s.time_limit_s = std::min(limit, options.search_first_s);
+    double slice = std::max(options.search_first_s, 0.0);
     // With no time for it the search does not start: the proof goes first.
-    if (!proof || options.search_first_s > 0) {
-        if (search_rounds(s, origin.snap, first_frame, last_frame))
-            return true;
-    } else {
-        s.gave_up = true;
-    }
-    bool budget_hit = s.node_budget && s.nodes > s.node_budget;
-    bool cancelled = s.cancel && s.cancel->load();
-    if (!s.gave_up || !proof || budget_hit || cancelled)
-        return false;
-
-    double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
-    double proof_time = (limit - spent) * options.proof_share;
-    if (proof_time > 0.01) {
-        WalkGraph graph = walk_graph(s, origin);
-        WalkAnswer answer = find_walk(graph, (last_frame - first_frame + 1) / 6, proof_time, s.cancel);
-        s.proof_used = true;
-        if (answer.kind == WalkAnswer::NO_WALK) {
+    bool searching = !proof || slice > 0;
+    if (!proof || !searching)
+        slice = limit;
+    for (;;) {
+        double until = std::min(limit, seconds_since(s) + slice);
+        if (searching) {
+            restore(s, origin.snap);
             s.gave_up = false;
-            s.proof_cells = answer.cells;
-            if (why)
-                *why = answer.cells.empty()
-                           ? "no walk of at most " + std::to_string((last_frame - first_frame + 1) / 6) +
-                                 " moves steps onto every single tile once and every double twice"
-                       : answer.cells.size() == 1
-                           ? "the tile" + at_cell(answer.cells[0].first, answer.cells[0].second) +
-                                 " cannot be broken on any walk the clock allows"
-                           : std::to_string(answer.cells.size()) +
-                                 " tiles (marked) cannot all be stepped on as often as they need on any walk "
-                                 "the clock allows";
-            return false;
+            s.time_limit_s = until;
+            if (search_rounds(s, origin.snap, first_frame, last_frame))
+                return true;
+            bool budget_hit = s.node_budget && s.nodes > s.node_budget;
+            bool cancelled = s.cancel && s.cancel->load();
+            if (!s.gave_up || !proof || budget_hit || cancelled || until >= limit)
+                return false;
+        } else {
+            if (try_walk_proof(s, origin, last_frame, until - seconds_since(s), why)) {
+                s.gave_up = false;
+                s.settled_by_walk = true;
+                return s.proof_cells.empty() && !s.route.empty();
+            }
+            restore(s, origin.snap);
+            s.route.clear();
+            s.route_forced.clear();
+            if (seconds_since(s) >= limit || (s.cancel && s.cancel->load())) {
+                s.gave_up = true;
+                return false;
+            }
         }
-        if (answer.kind == WalkAnswer::WALK && walk_completes(s, origin, answer.moves)) {
-            s.gave_up = false;
-            return true;
-        }
+        searching = !searching;
+        slice = std::max(2 * slice, 0.05);
     }
-    restore(s, origin.snap);
-    s.route.clear();
-    s.route_forced.clear();
-    s.gave_up = false;
-    s.time_limit_s = limit;
-    return search_rounds(s, origin.snap, first_frame, last_frame);
 }
 
 void set_up_search(Search& s, int seconds, const SolveOptions& options)
@@ -998,7 +1019,7 @@ SolveResult solve_level(const uint8_t* vrl, int size, const SolveOptions& option
     }
 
     result.nodes = s.nodes;
-    result.proved_by_walk = s.proof_used && !s.gave_up;
+    result.proved_by_walk = s.settled_by_walk;
     result.elapsed_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
     if (!found) {
         result.status = s.gave_up ? SOLVE_UNKNOWN : SOLVE_UNSOLVABLE;

@@ -31,13 +31,12 @@ struct SolveOptions {
     // every state it has refuted, and this is not used.
     uint64_t first_run_budget = 250000;
     // Where the search has not settled the level within `search_first_s`,
-    // the walk proof (walk_proof.h) gets `proof_share` of the time left,
-    // then the search resumes. Off, or in a build without a SAT library,
-    // the search alone decides. A `search_first_s` of 0 asks the proof
-    // first.
+    // it takes turns with the walk proof (walk_proof.h), each turn twice
+    // as long as the one before, up to the time limit. Off, or in a build
+    // without a SAT library, the search alone decides. A `search_first_s`
+    // of 0 asks the proof first.
     bool proof = true;
-    double search_first_s = 0.15;
-    double proof_share = 0.6;
+    double search_first_s = 0.1;
     // States the whole search may expand before it gives up (UNKNOWN); 0
     // for no limit but the time.
     uint64_t node_budget = 0;

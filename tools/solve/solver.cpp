@@ -872,6 +872,24 @@ bool walk_completes(Search& s, const Origin& origin, const std::vector<int>& mov
     return false;
 }
 
+// Ties between equally promising moves are broken by the n-th permutation
+// of the four directions, in lexical order.
+void set_direction_order(Search& s, int order)
+{
+    std::vector<int> pool = {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT};
+    int n = ((order % 24) + 24) % 24;
+    const int factorial[4] = {6, 2, 1, 1};
+    for (int place = 0; place < 4; place++) {
+        int pick = n / factorial[place];
+        n %= factorial[place];
+        s.rank[pool[pick]] = place + 1;
+        pool.erase(pool.begin() + pick);
+    }
+}
+
+// The orders the turns of one search go through, spread over all 24.
+constexpr int TURN_ORDERS[] = {0, 23, 7, 16, 3, 20, 10, 13, 5};
+
 double seconds_since(const Search& s)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
@@ -902,34 +920,41 @@ bool try_walk_proof(Search& s, const Origin& origin, int last_frame, double seco
     return answer.kind == WalkAnswer::WALK && walk_completes(s, origin, answer.moves);
 }
 
-// The search, and where it does not settle the level quickly the walk
-// proof, taking turns with doubling slices of time: the search first for
-// `search_first_s`, then the proof for twice that, the search on for twice
-// that again, and so on up to the time limit. The search keeps the states
-// it has refuted from one turn to the next, so its nodes add up as for one
-// search; the proof starts afresh each turn, which at most doubles its
-// cost. Neither can starve the other of a quick answer.
+// The search in turns of doubling time: the first for `search_first_s`,
+// each later one twice as long as the one before, up to the time limit.
+// Between two turns of the search the walk proof gets its turn, and each
+// search turn breaks ties in another direction order: which order finds a
+// route fast is luck (on the shipped levels the fastest of nine orders
+// often needs a hundredth of the nodes of the slowest), and the table of
+// searched-out states is shared, so no turn repeats the work of another.
+// The proof starts afresh each turn, which at most doubles its cost. With
+// `proof` off the search runs in one turn, in the order asked for: the
+// level measures count its nodes.
 bool settle(Search& s, int last_frame, const SolveOptions& options, int first_frame, std::string* why)
 {
     Origin origin{take_snapshot(s), first_frame};
-    bool proof = options.proof && s.prune && walk_proof_available();
+    bool turns = options.proof && s.prune;
+    bool walk = turns && walk_proof_available();
     double limit = s.time_limit_s;
-    double slice = std::max(options.search_first_s, 0.0);
+    double slice = turns ? std::max(options.search_first_s, 0.0) : limit;
     // With no time for it the search does not start: the proof goes first.
-    bool searching = !proof || slice > 0;
-    if (!proof || !searching)
+    bool searching = !walk || slice > 0;
+    if (!searching)
         slice = limit;
-    for (;;) {
+    for (int turn = 0;; turn++) {
         double until = std::min(limit, seconds_since(s) + slice);
         if (searching) {
             restore(s, origin.snap);
             s.gave_up = false;
             s.time_limit_s = until;
+            if (turns)
+                set_direction_order(s, options.direction_order + TURN_ORDERS[turn % 9]);
             if (search_rounds(s, origin.snap, first_frame, last_frame))
                 return true;
+            s.round = 0;
             bool budget_hit = s.node_budget && s.nodes > s.node_budget;
             bool cancelled = s.cancel && s.cancel->load();
-            if (!s.gave_up || !proof || budget_hit || cancelled || until >= limit)
+            if (!s.gave_up || !turns || budget_hit || cancelled || until >= limit)
                 return false;
         } else {
             if (try_walk_proof(s, origin, last_frame, until - seconds_since(s), why)) {
@@ -945,7 +970,8 @@ bool settle(Search& s, int last_frame, const SolveOptions& options, int first_fr
                 return false;
             }
         }
-        searching = !searching;
+        if (walk)
+            searching = !searching;
         slice = std::max(2 * slice, 0.05);
     }
 }
@@ -959,16 +985,7 @@ void set_up_search(Search& s, int seconds, const SolveOptions& options)
     s.allow_wait = options.allow_wait;
     s.node_budget = options.node_budget;
     s.cancel = options.cancel;
-    // The n-th permutation of the four directions, in lexical order.
-    std::vector<int> pool = {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT};
-    int n = ((options.direction_order % 24) + 24) % 24;
-    const int factorial[4] = {6, 2, 1, 1};
-    for (int place = 0; place < 4; place++) {
-        int pick = n / factorial[place];
-        n %= factorial[place];
-        s.rank[pool[pick]] = place + 1;
-        pool.erase(pool.begin() + pick);
-    }
+    set_direction_order(s, options.direction_order);
     s.started = std::chrono::steady_clock::now();
     s.teleports = summary.teleport_a_col != 0 || summary.teleport_b_col != 0;
     for (int row = 1; row <= LEVEL_ROWS; row++)

@@ -158,26 +158,33 @@ bool edit_cell(Grid& grid, std::mt19937_64& random, std::string& what)
     return true;
 }
 
-// A connected blob of `tiles` cells grown at random from the start, mostly
-// single tiles with some doubles and a little solid ground.
+// A field drawn by a random walk from the start until `tiles` cells are
+// covered: a cell walked onto once is a single tile, twice a double, more
+// often solid ground, and the walk ends on ground. The walk itself is then
+// a route (the clock allows five moves a tile), so every field can be won,
+// but the search does not know the walk.
 Grid random_field(std::mt19937_64& random, int tiles)
 {
     Grid grid(12, std::string(20, '.'));
-    int r0 = (int)(random() % 12), c0 = (int)(random() % 20);
-    grid[r0][c0] = 'S';
-    std::vector<std::pair<int, int>> placed{{r0, c0}};
-    int guard = 0;
-    while ((int)placed.size() < tiles + 1 && guard++ < 100000) {
-        auto [r, c] = placed[random() % placed.size()];
+    int visits[12][20] = {};
+    int r = (int)(random() % 12), c = (int)(random() % 20);
+    const int r0 = r, c0 = c;
+    int covered = 0;
+    while (covered < tiles) {
         int d = (int)(random() % 4);
-        r += d == 0 ? -1 : d == 1 ? 1 : 0;
-        c += d == 2 ? -1 : d == 3 ? 1 : 0;
-        if (r < 0 || r >= 12 || c < 0 || c >= 20 || grid[r][c] != '.')
+        int nr = r + (d == 0 ? -1 : d == 1 ? 1 : 0), nc = c + (d == 2 ? -1 : d == 3 ? 1 : 0);
+        if (nr < 0 || nr >= 12 || nc < 0 || nc >= 20 || (nr == r0 && nc == c0))
             continue;
-        int pick = (int)(random() % 100);
-        grid[r][c] = pick < 78 ? 'o' : pick < 93 ? 'O' : '#';
-        placed.push_back({r, c});
+        r = nr;
+        c = nc;
+        covered += visits[r][c]++ == 0;
     }
+    for (int row = 0; row < 12; row++)
+        for (int col = 0; col < 20; col++)
+            if (visits[row][col])
+                grid[row][col] = visits[row][col] == 1 ? 'o' : visits[row][col] == 2 ? 'O' : '#';
+    grid[r][c] = '#';
+    grid[r0][c0] = 'S';
     return grid;
 }
 

@@ -481,7 +481,12 @@ bool hopeless(Search& s, std::string* why = nullptr)
     // in their direction: arrows push one way, rails refuse a side.
     static thread_local bool reach[FIELD_COLS][FIELD_ROWS];
     memset(reach, 0, sizeof reach);
-    {
+    if (s.plain_cuts) {
+        // Every neighbour a way: the cut walk has found the same cells.
+        for (int col = 0; col < FIELD_COLS; col++)
+            for (int row = 0; row < FIELD_ROWS; row++)
+                reach[col][row] = cut.disc[col][row] != 0;
+    } else {
         int queue[FIELD_COLS * FIELD_ROWS][2], head = 0, tail = 0;
         reach[hero.hero_col][hero.hero_row] = true;
         queue[tail][0] = hero.hero_col;

@@ -19,7 +19,7 @@ JOBS ?= $(shell nproc)
 PACKAGES = build-essential cmake pkg-config libsdl1.2-compat-dev libsdl-mixer1.2-dev \
            libmodplug-dev zlib1g-dev libasound2-dev libgtest-dev libbenchmark-dev \
            desktop-file-utils appstream groff-base dpkg-dev \
-           libpng-dev nlohmann-json3-dev \
+           libpng-dev nlohmann-json3-dev libcadical-dev \
            clang-14 libclang-rt-14-dev
 # Only for the whole-game part of make bench: a virtual X server and the X
 # client libraries its driver needs.
@@ -160,7 +160,7 @@ quit-soak: build
 bench: build
 	@$(MAKE) --no-print-directory install-packages WANTED="$(BENCH_PACKAGES)"
 	cmake $(BUILD) > /dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target vorp-bench vorp-edit-bench
+	cmake --build $(BUILD) -j $(JOBS) --target vorp-bench vorp-edit-bench vorp-solve-bench
 	cd $(BUILD) && ./bench/vorp-bench
 	@if command -v xvfb-run > /dev/null && \
 	    cmake --build $(BUILD) --target help | grep -q vorp-window-bench; then \
@@ -170,6 +170,7 @@ bench: build
 	  echo "window: skipped (no Xvfb or no X client libraries)"; \
 	fi
 	cd $(BUILD) && ./bench/vorp-edit-bench
+	cd $(BUILD) && ./bench/vorp-solve-bench
 
 # Installs into $(DESTDIR)$(PREFIX): the game in games/, its data in
 # share/games/vorp/data, menu entry, icons, metainfo and man page.

@@ -9,6 +9,8 @@ add_executable(test_verdict_tsan
   ${CMAKE_SOURCE_DIR}/tests/edit/verdict_worker_test.cpp
   ${CMAKE_SOURCE_DIR}/tools/edit/verdict.cpp
   ${CMAKE_SOURCE_DIR}/tools/solve/solver.cpp
+  # The search alone: the SAT library is not built for the sanitizer.
+  ${CMAKE_SOURCE_DIR}/tools/solve/walk_proof_none.cpp
   ${VORP_PURE_SOURCES_ABS})
 target_include_directories(test_verdict_tsan PRIVATE
   ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tools/edit ${CMAKE_SOURCE_DIR}/tools/solve)

@@ -24,8 +24,10 @@ foreach(source ${VORP_WEB_SOURCES})
   endif()
 endforeach()
 
-# The level solver's search checks shared levels before they are played.
-list(APPEND VORP_WEB_SOURCES ${CMAKE_SOURCE_DIR}/tools/solve/solver.cpp)
+# The level solver's search checks shared levels before they are played;
+# the page has no SAT library, so the walk proof is the empty one.
+list(APPEND VORP_WEB_SOURCES ${CMAKE_SOURCE_DIR}/tools/solve/solver.cpp
+                             ${CMAKE_SOURCE_DIR}/tools/solve/walk_proof_none.cpp)
 
 # What only shared levels and replays use is built for size: the page's
 # weight is checked, and none of it runs per frame at speed.

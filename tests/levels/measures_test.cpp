@@ -52,6 +52,11 @@ TEST(Measures, DecisionsAndWalkerOnFieldsKnownByHand)
         EXPECT_GE(100 * m.walker_share(), c.walker_percent_min);
         EXPECT_LE(100 * m.walker_share(), c.walker_percent_max);
         EXPECT_EQ(m.nodes_by_order.size(), 3u);
+        // Every order searched to the end; the figures bracket each other.
+        EXPECT_EQ(m.orders_unsettled, 0);
+        EXPECT_LE((double)m.min_nodes, m.mean_nodes + 1e-9);
+        EXPECT_LE(m.mean_nodes, (double)m.max_nodes + 1e-9);
+        EXPECT_EQ(m.orders_differ, m.max_nodes > 10 * m.min_nodes);
         EXPECT_FALSE(m.needs_wait);
     }
 }
@@ -109,7 +114,7 @@ TEST(Combinations, GroupsWithoutANewOneAreNamed)
         set[n].source.number = n + 1;
         set[n].measures.walker_plays = 1000;
         set[n].measures.walker_wins = 0;
-        set[n].measures.median_nodes = 100;
+        set[n].measures.mean_nodes = 100;
         set[n].measures.decisions = 5;
     }
     set[2].new_combinations = 1;   // normal 3, in the single-tile group
@@ -204,7 +209,7 @@ TEST(Rules, GroupsRiseFromEasyToHard)
         f.source.set = "classic";
         f.measures.walker_plays = 1000;
         f.measures.walker_wins = walker_wins;
-        f.measures.median_nodes = nodes;
+        f.measures.mean_nodes = (double)nodes;
         f.measures.decisions = decisions;
         return f;
     };
@@ -214,8 +219,8 @@ TEST(Rules, GroupsRiseFromEasyToHard)
     set.back().measures.walker_wins = 0;
     EXPECT_TRUE(set_rule_breaks("classic", set).empty());
     set[0].measures.walker_wins = 100;                 // starts too hard
-    set[10].measures.median_nodes = 1;                  // a dip in the middle
-    set[20].measures.median_nodes *= 40;                // and a jump
+    set[10].measures.mean_nodes = 1;                  // a dip in the middle
+    set[20].measures.mean_nodes *= 40;                // and a jump
     std::vector<std::string> rules;
     for (const RuleBreak& b : set_rule_breaks("classic", set))
         rules.push_back(b.rule);

@@ -5,6 +5,7 @@
 
 #include "game/level_text.h"
 #include "solver.h"
+#include "walk_proof.h"
 
 namespace {
 
@@ -232,4 +233,74 @@ TEST(Solver, StructureProblemsComeFromTheSharedChecker)
     SolveResult r = solve_with("# r\n.S\n.T\n", SolveOptions{});
     EXPECT_EQ(r.status, SOLVE_BAD_LEVEL);
     EXPECT_NE(r.message.find("one teleport end"), std::string::npos) << r.message;
+}
+
+TEST(Solver, WalkProofAgreesWithTheSearchAndItsRoutesPlay)
+{
+    // The walk proof states a looser problem than the game: it may never
+    // call a level without a walk that the search solves, and a walk it
+    // proposes counts only once the rules have played it to the end.
+    if (!walk_proof_available())
+        GTEST_SKIP() << "built without a SAT library";
+    std::mt19937 random(11);
+    const std::string kinds = "ooooooOO#|-^v<>..";
+    int proofs = 0, walks = 0;
+    for (int round = 0; round < 150; round++) {
+        int width = 3 + (int)(random() % 4), height = 3 + (int)(random() % 2);
+        std::string grid[5];
+        for (int row = 0; row < height; row++)
+            for (int col = 0; col < width; col++)
+                grid[row] += kinds[random() % kinds.size()];
+        grid[random() % height][random() % width] = 'S';
+        if (random() % 4 == 0) {
+            grid[0][width - 1] = grid[0][width - 1] == 'S' ? 'S' : 'T';
+            grid[height - 1][0] = grid[height - 1][0] == 'S' ? 'S' : 'T';
+        }
+        std::string text = "# r\n";
+        for (int row = 0; row < height; row++)
+            text += "." + grid[row] + "\n";
+        SolveOptions search_only;
+        search_only.proof = false;
+        SolveOptions proof_first;
+        proof_first.search_first_s = 0;
+        SolveResult searched = solve_with(text, search_only), proved = solve_with(text, proof_first);
+        if (searched.status == SOLVE_BAD_LEVEL || searched.status == SOLVE_UNKNOWN)
+            continue;
+        EXPECT_EQ(proved.status, searched.status) << text;
+        if (!proved.proved_by_walk)
+            continue;
+        if (proved.status == SOLVE_UNSOLVABLE) {
+            proofs++;
+            EXPECT_FALSE(proved.message.empty()) << text;
+            continue;
+        }
+        walks++;
+        LevelText level;
+        std::string error;
+        ASSERT_TRUE(level_from_text(text, level, error));
+        int seconds = start_play(level.vrl.data(), (int)level.vrl.size());
+        int frame = 0;
+        MoveOutcome last = MOVE_REST;
+        for (int move : proved.moves)
+            last = play_step(move, frame, seconds, CLOCK_WORST);
+        EXPECT_EQ(last, MOVE_DONE) << text;
+    }
+    EXPECT_GT(proofs, 5);
+    EXPECT_GT(walks, 5);
+}
+
+TEST(Solver, UnsolvableMarksTheCellItIsAbout)
+{
+    // The tile cut off by a hole, and a field whose colours cannot come
+    // out even: a count, with no cell to mark.
+    SolveOptions search_only;
+    search_only.proof = false;
+    SolveResult cut = solve_with("# r\n.ooo\n.S.o\n.ooo\n.....o\n", search_only);
+    ASSERT_EQ(cut.status, SOLVE_UNSOLVABLE);
+    ASSERT_EQ(cut.reason_cells.size(), 1u);
+    EXPECT_EQ(cut.reason_cells[0], std::make_pair(6, 4));
+
+    SolveResult colours = solve_with("# r\n.Sooo\n.oooo\n.ooo\n", search_only);
+    ASSERT_EQ(colours.status, SOLVE_UNSOLVABLE);
+    EXPECT_NE(colours.message.find("colour"), std::string::npos) << colours.message;
 }

@@ -466,6 +466,11 @@ void draw_marks()
     for (const LevelProblem& p : model->problems)
         if (p.col >= 1 && p.row >= 1 && blink)
             outline((p.col - 1) * TILE, FIELD_TOP + (p.row - 1) * TILE, TILE, rgb(255, 40, 40));
+    // What the solver proved in the way of a route, blinking against the
+    // problems so both show where they meet.
+    if (view.verdict_ready && view.verdict.status == SOLVE_UNSOLVABLE && !blink)
+        for (auto [col, row] : view.verdict.reason_cells)
+            outline((col - 1) * TILE, FIELD_TOP + (row - 1) * TILE, TILE, rgb(255, 150, 0));
     outline(model->cursor_col * TILE, FIELD_TOP + model->cursor_row * TILE, TILE,
             blink ? rgb(255, 255, 255) : rgb(140, 140, 140));
 }

@@ -100,6 +100,8 @@ void figures_from_row(std::map<std::string, std::string>& row, LevelMeasures& m)
     m.decisions = atoi(row["Decisions"].c_str());
     m.hidden = (int)(atof(row["Hidden %"].c_str()) * m.decisions / 100 + 0.5);
     m.median_nodes = strtoull(row["Nodes (median)"].c_str(), nullptr, 10);
+    m.min_nodes = strtoull(row["Nodes (min)"].c_str(), nullptr, 10);
+    m.mean_nodes = atof(row["Nodes (mean)"].c_str());
     m.needs_wait = row["Waits"] == "needed";
 }
 

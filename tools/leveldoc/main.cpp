@@ -100,8 +100,10 @@ bool cached(const std::string& dir, const std::vector<uint8_t>& vrl, LevelMeasur
     size_t moves = 0;
     SolveResult& r = m.route;
     if (!(in >> status >> moves >> r.seconds_left >> r.time_limit >> r.breakable >> r.forced_moves >> r.nodes >>
-          m.median_nodes >> m.decisions >> m.hidden >> m.walker_wins >> m.walker_plays >> needs_wait))
+          m.median_nodes >> m.min_nodes >> m.mean_nodes >> m.max_nodes >> m.orders_unsettled >> m.decisions >>
+          m.hidden >> m.walker_wins >> m.walker_plays >> needs_wait))
         return false;
+    m.orders_differ = (double)m.max_nodes > 10.0 * (double)std::max<uint64_t>(m.min_nodes, 1);
     r.status = (SolveStatus)status;
     r.moves.assign(moves, 0);
     m.needs_wait = needs_wait != 0;
@@ -124,7 +126,8 @@ void store(const std::string& dir, const std::vector<uint8_t>& vrl, const LevelM
     const SolveResult& r = m.route;
     std::ofstream out(cache_file(dir, vrl));
     out << (int)r.status << ' ' << r.moves.size() << ' ' << r.seconds_left << ' ' << r.time_limit << ' '
-        << r.breakable << ' ' << r.forced_moves << ' ' << r.nodes << ' ' << m.median_nodes << ' ' << m.decisions
+        << r.breakable << ' ' << r.forced_moves << ' ' << r.nodes << ' ' << m.median_nodes << ' ' << m.min_nodes
+        << ' ' << m.mean_nodes << ' ' << m.max_nodes << ' ' << m.orders_unsettled << ' ' << m.decisions
         << ' ' << m.hidden << ' ' << m.walker_wins << ' ' << m.walker_plays << ' ' << (int)m.needs_wait << ' '
         << (m.route_kinds.empty() ? "-" : m.route_kinds) << '\n';
 }
@@ -164,8 +167,10 @@ int main(int argc, char** argv)
         << "Every level is solved by `vorp-solve` on the game's own tile rules. *Tiles*: breakable tiles\n"
         << "(a double counts once); *time*: seconds on the clock; *moves*: the solver's route; *spare*:\n"
         << "seconds left when it completes; *forced*: moves of the route that were the only safe choice;\n"
-        << "*nodes*: states the search expanded in the plain direction order; *nodes (median)*: the\n"
-        << "median over nine orders of the four directions, the steadier measure of difficulty.\n"
+        << "*nodes*: states the search expanded in the plain direction order; *nodes (median)*, *(min)*\n"
+        << "and *(mean)*: the median, the fewest and the geometric mean over nine orders of the four\n"
+        << "directions, each order searched to the end (the mean is the steadier measure of\n"
+        << "difficulty); *luck*: \"10x\" when two orders differ more than ten times.\n"
         << "A *safe* move is one a careful player makes: not refused, not into a hole, and not leaving\n"
         << "a field that plainly shows the level lost (a tile cut off, a tile that would have to be\n"
         << "crossed more often than it can bear, a dead end with no way back: the solver's cut test).\n"
@@ -196,9 +201,9 @@ int main(int argc, char** argv)
                     files.push_back(de.path());
         std::sort(files.begin(), files.end());
         doc << "\n## " << set[1] << "\n\n"
-            << "| Level | Name | Tiles | Time | Moves | Spare | Forced | Nodes | Nodes (median) | Decisions "
-               "| Hidden % | Walker % | Overlap | Typed | Mirror % | Waits | New |\n"
-            << "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---|\n";
+            << "| Level | Name | Tiles | Time | Moves | Spare | Forced | Nodes | Nodes (median) | Nodes (min) "
+               "| Nodes (mean) | Luck | Decisions | Hidden % | Walker % | Overlap | Typed | Mirror % | Waits | New |\n"
+            << "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|---|---|\n";
         std::vector<Grid> earlier;
         std::set<std::string> combinations_seen;
         maps << "\n## Maps: " << set[1] << "\n";
@@ -233,12 +238,13 @@ int main(int argc, char** argv)
             if (r.status != SOLVE_FOUND) {
                 all_solved = false;
                 doc << "| " << number << " | " << level.name << " | " << r.breakable << " | " << r.time_limit
-                    << " | " << status_text(r.status) << " | | | | | | | | " << fraction(overlap) << " | "
+                    << " | " << status_text(r.status) << " | | | | | | | | | | | " << fraction(overlap) << " | "
                     << fraction(typed) << " | " << percent(mirror_share(grid)) << " | | |\n";
             } else {
                 doc << "| " << number << " | " << level.name << " | " << r.breakable << " | " << r.time_limit
                     << " | " << r.moves.size() << " | " << r.seconds_left << " | " << r.forced_moves << " | "
-                    << r.nodes << " | " << m.median_nodes << " | " << m.decisions << " | "
+                    << r.nodes << " | " << m.median_nodes << " | " << m.min_nodes << " | " << (uint64_t)(m.mean_nodes + 0.5)
+                    << " | " << (m.orders_differ ? "10x" : "") << " | " << m.decisions << " | "
                     << percent(m.hidden_share()) << " | " << percent(m.walker_share()) << " | " << fraction(overlap)
                     << " | " << fraction(typed) << " | " << percent(mirror_share(grid)) << " | "
                     << (m.needs_wait ? "needed" : "no") << " | "

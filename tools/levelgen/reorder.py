@@ -33,7 +33,7 @@ def table(doc, heading):
 
 
 def felt(row):
-    return math.sqrt(max(int(row["Nodes (median)"]), 1) * max(int(row["Decisions"]), 1))
+    return math.sqrt(max(float(row["Nodes (mean)"]), 1) * max(int(row["Decisions"]), 1))
 
 
 def main():

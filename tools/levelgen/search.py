@@ -71,7 +71,7 @@ def gate_figures(build, levels, slot, text):
     return m, breaks
 
 
-def median_nodes(build, text):
+def mean_nodes(build, text):
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
         f.write(text)
         path = f.name
@@ -79,7 +79,7 @@ def median_nodes(build, text):
         r = subprocess.run([os.path.join(build, "vorp-measure"), path], capture_output=True, text=True)
     finally:
         os.unlink(path)
-    m = re.search(r"nodes median (\d+)", r.stdout)
+    m = re.search(r"nodes mean (\d+)", r.stdout)
     return int(m.group(1)) if m else None
 
 
@@ -126,7 +126,7 @@ def main():
             if not args.walker[0] <= walker <= args.walker[1]:
                 refused["walker band"] = refused.get("walker band", 0) + 1
                 continue
-            nodes = median_nodes(args.build, text)
+            nodes = mean_nodes(args.build, text)
             if nodes is None:
                 continue
             felt = math.sqrt(max(nodes, 1) * max(decisions, 1))

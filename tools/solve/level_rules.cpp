@@ -121,7 +121,7 @@ std::vector<std::pair<int, int>> combination_groups(const std::string& set)
 
 double felt_difficulty(const LevelMeasures& m)
 {
-    return std::sqrt((double)std::max<uint64_t>(m.median_nodes, 1) * std::max(m.decisions, 1));
+    return std::sqrt(std::max(m.mean_nodes, 1.0) * std::max(m.decisions, 1));
 }
 
 std::vector<RuleBreak> set_rule_breaks(const std::string& set, const std::vector<LevelFacts>& levels)

@@ -61,6 +61,6 @@ std::vector<std::pair<int, int>> combination_groups(const std::string& set);
 // nothing new.
 std::vector<RuleBreak> set_rule_breaks(const std::string& set, const std::vector<LevelFacts>& levels);
 
-// What the ordering compares: median search nodes and decisions together,
-// as their geometric mean.
+// What the ordering compares: search nodes (their geometric mean over the
+// orders) and decisions together, as their geometric mean.
 double felt_difficulty(const LevelMeasures& m);

@@ -50,8 +50,14 @@ int main(int argc, char** argv)
                 (unsigned long long)r.nodes, r.elapsed_s);
         return 0;
     case SOLVE_UNSOLVABLE:
-        fprintf(stderr, "unsolvable: %s (search nodes %llu, time %.3f s)\n", r.message.c_str(),
-                (unsigned long long)r.nodes, r.elapsed_s);
+        fprintf(stderr, "unsolvable: %s (search nodes %llu, time %.3f s%s)\n", r.message.c_str(),
+                (unsigned long long)r.nodes, r.elapsed_s, r.proved_by_walk ? ", proved by the walk proof" : "");
+        if (!r.reason_cells.empty()) {
+            fprintf(stderr, "cells (column, row):");
+            for (auto [col, row] : r.reason_cells)
+                fprintf(stderr, " (%d, %d)", col, row);
+            fprintf(stderr, "\n");
+        }
         return 1;
     case SOLVE_BAD_LEVEL:
         fprintf(stderr, "%s: %s\n", path, r.message.c_str());

@@ -1,6 +1,7 @@
 #include "measures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "game/field.h"
@@ -133,26 +134,36 @@ int careful_walker_wins(const std::vector<uint8_t>& vrl, int plays, uint64_t see
 LevelMeasures measure_level(const std::vector<uint8_t>& vrl, const MeasureOptions& options)
 {
     LevelMeasures m;
+    // The search alone, never the walk proof: the proof is given seconds,
+    // and the figures must be the same on every machine.
     SolveOptions plain;
+    plain.proof = false;
     for (int i = 0; i < options.orders && i < (int)(sizeof ORDERS / sizeof ORDERS[0]); i++) {
-        SolveOptions shaken;
+        SolveOptions shaken = plain;
         shaken.direction_order = ORDERS[i];
         shaken.node_budget = options.order_nodes;
-        shaken.first_run_budget = options.order_first_run;
         SolveResult r = solve_level(vrl.data(), (int)vrl.size(), shaken);
         m.nodes_by_order.push_back(std::min(r.nodes, options.order_nodes));
+        m.orders_unsettled += r.status == SOLVE_UNKNOWN;
     }
     if (!m.nodes_by_order.empty()) {
         std::vector<uint64_t> sorted = m.nodes_by_order;
         std::sort(sorted.begin(), sorted.end());
         m.median_nodes = sorted[sorted.size() / 2];
+        m.min_nodes = sorted.front();
+        m.max_nodes = sorted.back();
+        double logs = 0;
+        for (uint64_t n : sorted)
+            logs += std::log((double)std::max<uint64_t>(n, 1));
+        m.mean_nodes = std::exp(logs / (double)sorted.size());
+        m.orders_differ = (double)m.max_nodes > 10.0 * (double)std::max<uint64_t>(m.min_nodes, 1);
     }
 
     m.route = solve_level(vrl.data(), (int)vrl.size(), plain);
     if (m.route.status != SOLVE_FOUND)
         return m;
     if (std::find(m.route.moves.begin(), m.route.moves.end(), 0) != m.route.moves.end()) {
-        SolveOptions no_wait;
+        SolveOptions no_wait = plain;
         no_wait.allow_wait = false;
         m.needs_wait = solve_level(vrl.data(), (int)vrl.size(), no_wait).status != SOLVE_FOUND;
     }
@@ -162,7 +173,7 @@ LevelMeasures measure_level(const std::vector<uint8_t>& vrl, const MeasureOption
     std::vector<std::pair<int, int>> cells = changing_cells();
     Position here;
     here.cells = cells;
-    SolveOptions probe;
+    SolveOptions probe = plain;
     probe.node_budget = options.probe_nodes;
     int frame = 0;
     for (int taken : options.decisions ? m.route.moves : std::vector<int>{}) {

@@ -12,7 +12,7 @@
 
 // Changes whenever the figures below are worked out differently, so
 // figures kept from an earlier run are not mixed with new ones.
-constexpr uint64_t MEASURES_VERSION = 2;
+constexpr uint64_t MEASURES_VERSION = 3;
 
 struct MeasureOptions {
     int walker_plays = 1000;
@@ -23,12 +23,8 @@ struct MeasureOptions {
     // not seconds, so the figures are the same on every machine.
     uint64_t probe_nodes = 10000;
     // States one search in another direction order may expand; an order
-    // that gives up counts with this many, which leaves the median right
-    // as long as most orders finish.
+    // that gives up counts with this many (and in `orders_unsettled`).
     uint64_t order_nodes = 250000;
-    // First-run budget of those searches: restarts with doubling budgets
-    // keep one unlucky early choice from dominating the count.
-    uint64_t order_first_run = 10000;
 };
 
 struct LevelMeasures {
@@ -51,6 +47,16 @@ struct LevelMeasures {
     int walker_wins = 0;      // of `walker_plays`
     int walker_plays = 0;
     uint64_t median_nodes = 0;
+    // Over the orders: the fewest nodes, the geometric mean and the most.
+    // Every order searches to the end (a route or a proof), so these are
+    // the search's own effort, not the cut-off of a budget.
+    uint64_t min_nodes = 0;
+    double mean_nodes = 0;
+    uint64_t max_nodes = 0;
+    // Orders more than ten times apart: the level's figure depends on luck.
+    bool orders_differ = false;
+    // Orders that hit their node budget (figures then a lower bound).
+    int orders_unsettled = 0;
     std::vector<uint64_t> nodes_by_order;
     bool needs_wait = false;  // no route unless the hero stands still somewhere
     std::string route_kinds;  // the kinds of tile the route stands on (route_tile_kinds)

@@ -10,6 +10,7 @@
 #include "game/field.h"
 #include "game/level.h"
 #include "game/level_check.h"
+#include "walk_proof.h"
 
 namespace {
 
@@ -41,6 +42,17 @@ struct KeyHash {
 
 enum Outcome { OUT_REST, OUT_DONE, OUT_FELL, OUT_TIME_UP };
 
+constexpr int ANY_BUDGET = 1 << 30;
+
+// A state the search has been to: the earliest frame, the budget it was
+// searched with (ANY_BUDGET when searched out), and whether it is still on
+// the search's path.
+struct Seen {
+    int frame;
+    int budget;
+    bool on_path;
+};
+
 struct Child {
     int move;          // DIR_* or 0 for a wait
     int end_frame;     // first frame after the move
@@ -58,23 +70,28 @@ struct Search {
     double time_limit_s = 60.0;
     bool gave_up = false;
     uint64_t nodes = 0;
-    std::unordered_map<Key, int, KeyHash> memo;
+    std::unordered_map<Key, Seen, KeyHash> memo;
+    int round = 0;   // the search round under way (ROUND_BUDGETS)
     std::vector<int> route;
     std::vector<int> route_forced;
     int final_frame = 0;
     bool teleports = false;
     bool prune = true;
-    // Restarts: each run may expand at most `run_budget` states; run 0
-    // keeps the plain order, later runs shake ties and near-ties with
-    // their own seed so one unlucky early choice cannot sink the search.
-    uint64_t run_budget = 0;
-    uint64_t run_nodes = 0;
-    bool budget_spent = false;
-    uint64_t shake = 0;
+    // Only the cuts anyone sees by looking at the field (see plainly_lost):
+    // every neighbour counts as a way, and no counting of steps.
+    bool plain_cuts = false;
     uint64_t node_budget = 0;
+    bool proof_used = false;
+    bool settled_by_walk = false;
+    std::vector<std::pair<int, int>> proof_cells;   // tiles the walk proof found cannot all break
     const std::atomic<bool>* cancel = nullptr;
     bool allow_wait = true;
     int rank[5] = {0, 1, 2, 3, 4};   // tie order of wait and the four directions
+    // The moves the rules allow from each cell, whatever tiles have gone:
+    // rails refuse sideways steps, an arrow allows only its push.
+    bool step[FIELD_COLS][FIELD_ROWS][4] = {};
+    // Where the search's cut test found the level lost, for the verdict.
+    int dead_col = 0, dead_row = 0;
 };
 
 bool breakable(int32_t state)
@@ -244,6 +261,61 @@ bool passable(int col, int row)
 
 constexpr int DC[4] = {0, 0, -1, 1};
 constexpr int DR[4] = {-1, 1, 0, 0};
+constexpr int OPPOSITE[4] = {1, 0, 3, 2};
+
+int push_of(int32_t state)
+{
+    switch (state) {
+    case PUSH_UP: return 0;
+    case PUSH_DOWN: return 1;
+    case PUSH_LEFT: return 2;
+    case PUSH_RIGHT: return 3;
+    }
+    return -1;
+}
+
+// Asks the rules themselves which steps they allow: the hero is put on
+// every tile in turn and tries each direction. A breakable tile allows the
+// same steps whatever is left of it, and no other tile ever changes, so
+// the answers hold for the whole search.
+void build_graph(Search& s)
+{
+    HeroState saved = hero;
+    for (int col = 1; col <= LEVEL_COLS; col++)
+        for (int row = 1; row <= LEVEL_ROWS; row++) {
+            Cell& here = field.cells[col][row];
+            int push = push_of(here.state);
+            for (int d = 0; d < 4; d++) {
+                bool ok = false;
+                if (push >= 0) {
+                    ok = d == push;   // the push itself asks nobody
+                } else {
+                    // A hole where a tile has gone allows what the tile did,
+                    // so the answers do not depend on what is left.
+                    Cell& there = field.cells[col + DC[d]][row + DR[d]];
+                    Cell keep_here = here, keep_there = there;
+                    if (here.state == EMPTY)
+                        here.state = SINGLE;
+                    hero = HeroState{};
+                    hero.hero_col = col;
+                    hero.hero_row = row;
+                    ok = try_move(d + 1);
+                    here = keep_here;
+                    there = keep_there;
+                }
+                s.step[col][row][d] = ok;
+            }
+        }
+    hero = saved;
+}
+
+// Two cells the hero can pass between in at least one direction.
+bool linked(const Search& s, int col, int row, int d)
+{
+    int nc = col + DC[d], nr = row + DR[d];
+    return s.step[col][row][d] || (nc >= 1 && nc <= LEVEL_COLS && nr >= 1 && nr <= LEVEL_ROWS &&
+                                   s.step[nc][nr][OPPOSITE[d]]);
+}
 
 // Depth-first walk over the cells the hero could still cross, rooted at
 // the hero, finding the tiles that split the rest of the field: a tile
@@ -317,7 +389,8 @@ int cut_walk(CutSearch& k, int col, int row)
         }
     };
     for (int d = 0; d < 4; d++)
-        edge(col + DC[d], row + DR[d]);
+        if (linked(*k.s, col, row, d))
+            edge(col + DC[d], row + DR[d]);
     if (k.s->teleports && col == summary.teleport_a_col && row == summary.teleport_a_row)
         edge(summary.teleport_b_col, summary.teleport_b_row);
     else if (k.s->teleports && col == summary.teleport_b_col && row == summary.teleport_b_row)
@@ -343,14 +416,51 @@ std::string at_cell(int col, int row)
     return " at column " + std::to_string(col) + ", row " + std::to_string(row);
 }
 
-// `why`, when given, gets the reason in words: the editor shows it.
-bool hopeless(const Search& s, std::string* why = nullptr)
+constexpr int MANY = 1 << 20;
+
+bool is_hero_cell(int col, int row)
+{
+    return col == hero.hero_col && row == hero.hero_row;
+}
+
+// Times the hero must still step onto a tile before it is gone: a single
+// once, a double twice (it cracks into a single the first time it is left,
+// or turns single while he waits on it, and either way must be entered
+// again); the tile he stands on counts the entering already done.
+int entries_needed(int col, int row)
+{
+    const Cell& c = field_cell(col, row);
+    int need = c.state == SINGLE ? 1 : c.state == DOUBLE ? 2 : 0;
+    if (is_hero_cell(col, row) && c.steps == 1)
+        need--;
+    return need;
+}
+
+// How often the hero can still step onto a cell: breakable tiles only as
+// often as they need, ground that stays (and teleport ends, whose tread
+// counts a teleport skips) as often as he likes.
+int entries_left(const CutSearch& k, int col, int row)
+{
+    if (!k.open[col][row])
+        return 0;
+    if (is_teleport_end(col, row) || !breakable(field_cell(col, row).state))
+        return MANY;
+    return entries_needed(col, row);
+}
+
+// True when the remaining tiles cannot all be broken any more, whatever
+// the hero does. `why`, when given, gets the reason in words and the
+// search its cell: the editor shows both.
+bool hopeless(Search& s, std::string* why = nullptr)
 {
     if (!s.prune)
         return false;
-    auto because = [&](const std::string& text) {
-        if (why)
+    auto because = [&](const std::string& text, int col = 0, int row = 0) {
+        if (why) {
             *why = text;
+            s.dead_col = col;
+            s.dead_row = row;
+        }
         return true;
     };
     static thread_local CutSearch cut;   // a solver may run on a worker thread
@@ -364,28 +474,63 @@ bool hopeless(const Search& s, std::string* why = nullptr)
     cut_walk(cut, hero.hero_col, hero.hero_row);
     if (cut.dead)
         return because("the tile" + at_cell(cut.dead_col, cut.dead_row) +
-                       " leads to more parts of the field than it can be crossed");
+                           " leads to more parts of the field than it can be crossed",
+                       cut.dead_col, cut.dead_row);
+
+    // Where the hero can still get to, following the moves the rules allow
+    // in their direction: arrows push one way, rails refuse a side.
+    static thread_local bool reach[FIELD_COLS][FIELD_ROWS];
+    memset(reach, 0, sizeof reach);
+    if (s.plain_cuts) {
+        // Every neighbour a way: the cut walk has found the same cells.
+        for (int col = 0; col < FIELD_COLS; col++)
+            for (int row = 0; row < FIELD_ROWS; row++)
+                reach[col][row] = cut.disc[col][row] != 0;
+    } else {
+        int queue[FIELD_COLS * FIELD_ROWS][2], head = 0, tail = 0;
+        reach[hero.hero_col][hero.hero_row] = true;
+        queue[tail][0] = hero.hero_col;
+        queue[tail++][1] = hero.hero_row;
+        while (head < tail) {
+            int col = queue[head][0], row = queue[head++][1];
+            auto visit = [&](int nc, int nr) {
+                if (nc < 1 || nc > LEVEL_COLS || nr < 1 || nr > LEVEL_ROWS || reach[nc][nr] || !cut.open[nc][nr])
+                    return;
+                reach[nc][nr] = true;
+                queue[tail][0] = nc;
+                queue[tail++][1] = nr;
+            };
+            for (int d = 0; d < 4; d++)
+                if (s.step[col][row][d])
+                    visit(col + DC[d], row + DR[d]);
+            if (s.teleports && col == summary.teleport_a_col && row == summary.teleport_a_row)
+                visit(summary.teleport_b_col, summary.teleport_b_row);
+            else if (s.teleports && col == summary.teleport_b_col && row == summary.teleport_b_row)
+                visit(summary.teleport_a_col, summary.teleport_a_row);
+        }
+    }
 
     int hangers[FIELD_COLS][FIELD_ROWS] = {};
     for (const DynamicCell& d : s.dyn) {
         const Cell& c = field.cells[d.col][d.row];
-        if (!breakable(c.state) || (d.col == hero.hero_col && d.row == hero.hero_row))
+        if (!breakable(c.state) || is_hero_cell(d.col, d.row))
             continue;
-        if (cut.disc[d.col][d.row] == 0)
-            return because("nobody can reach the tile" + at_cell(d.col, d.row));
+        if (cut.disc[d.col][d.row] == 0 || !reach[d.col][d.row])
+            return because("nobody can reach the tile" + at_cell(d.col, d.row), d.col, d.row);
         if (d.teleport_end)
             continue;
-        int exits = 0, exit_col = 0, exit_row = 0;
+        int exits = 0, exit_col = 0, exit_row = 0, ways_out = 0;
         for (int k = 0; k < 4; k++) {
             int nc = d.col + DC[k], nr = d.row + DR[k];
-            if (cut.open[nc][nr]) {
+            if (cut.open[nc][nr] && linked(s, d.col, d.row, k)) {
                 exits++;
                 exit_col = nc;
                 exit_row = nr;
             }
+            ways_out += cut.open[nc][nr] && s.step[d.col][d.row][k];
         }
-        if (exits == 0)
-            return because("the tile" + at_cell(d.col, d.row) + " has no way off it");
+        if (ways_out == 0)
+            return because("the tile" + at_cell(d.col, d.row) + " has no way off it", d.col, d.row);
         bool next_to_hero = abs(d.col - hero.hero_col) + abs(d.row - hero.hero_row) == 1;
         if (exits == 1 && !next_to_hero) {
             // Its one neighbour is a single tile the hero must stand on to
@@ -393,7 +538,7 @@ bool hopeless(const Search& s, std::string* why = nullptr)
             const Cell& n = field_cell(exit_col, exit_row);
             bool hero_there = exit_col == hero.hero_col && exit_row == hero.hero_row;
             if (n.state == SINGLE && !is_teleport_end(exit_col, exit_row) && !hero_there)
-                return because("the dead end" + at_cell(d.col, d.row) + " shuts the hero in");
+                return because("the dead end" + at_cell(d.col, d.row) + " shuts the hero in", d.col, d.row);
         }
         if (exits == 1 && !next_to_hero) {
             // A dead end the hero cannot step into from where he stands is
@@ -406,11 +551,80 @@ bool hopeless(const Search& s, std::string* why = nullptr)
             const Cell& n = field_cell(exit_col, exit_row);
             if (n.state == DOUBLE && !is_teleport_end(exit_col, exit_row)) {
                 if (++hangers[exit_col][exit_row] > 1)
-                    return because("two dead ends hang on the double tile" + at_cell(exit_col, exit_row));
+                    return because("two dead ends hang on the double tile" + at_cell(exit_col, exit_row),
+                                   exit_col, exit_row);
             }
         }
+        // Every time the hero steps onto the tile he must step off it again
+        // onto a neighbour, and every neighbour takes only as many steps as
+        // it has left (a double twice, a single once); he can only come
+        // from a neighbour he has stepped onto, or stands on.
+        if (c.steps != 0 || s.plain_cuts)
+            continue;
+        int need = entries_needed(d.col, d.row), room_out = 0, room_in = 0;
+        for (int k = 0; k < 4 && (room_out < need || room_in < need); k++) {
+            int nc = d.col + DC[k], nr = d.row + DR[k];
+            if (s.step[d.col][d.row][k])
+                room_out += entries_left(cut, nc, nr);
+            if (nc >= 1 && nc <= LEVEL_COLS && nr >= 1 && nr <= LEVEL_ROWS && s.step[nc][nr][OPPOSITE[k]])
+                room_in += !is_hero_cell(nc, nr)                 ? entries_left(cut, nc, nr)
+                           : breakable(field_cell(nc, nr).state) ? 1 + entries_needed(nc, nr)
+                                                                 : MANY;
+        }
+        if (room_out < need || room_in < need)
+            return because(std::string(c.state == DOUBLE ? "the double tile" : "the tile") + at_cell(d.col, d.row) +
+                               " cannot be stepped onto and off " + (need == 2 ? "twice" : "once") +
+                               " any more: its neighbours give way first",
+                           d.col, d.row);
+    }
+
+    // Every step goes to a cell of the other colour of a chessboard, so
+    // the tiles of each colour are stepped onto in turn; only ground that
+    // stays can take the steps that do not come out even. A teleport
+    // jumps to any colour, so a level with one is left out.
+    if (!s.teleports && !s.plain_cuts) {
+        int hero_colour = (hero.hero_col + hero.hero_row) & 1;
+        int need_same = 0, need_other = 0;
+        bool ground_same = false, ground_other = false;
+        for (int col = 1; col <= LEVEL_COLS; col++)
+            for (int row = 1; row <= LEVEL_ROWS; row++) {
+                bool same = ((col + row) & 1) == hero_colour;
+                const Cell& c = field.cells[col][row];
+                if (breakable(c.state)) {
+                    (same ? need_same : need_other) += entries_needed(col, row);
+                } else if (c.state != EMPTY && cut.disc[col][row] != 0) {
+                    (same ? ground_same : ground_other) = true;
+                }
+            }
+        // The n steps still to come land ceil(n/2) times on the other
+        // colour and floor(n/2) times on the hero's own, and the last one
+        // on ground that stays. Ground of one colour only fixes whether n
+        // is even, and the tiles of the other colour take their steps
+        // exactly: with ground on his own colour only, n is even and the
+        // other colour needs one step more than his; with ground on the
+        // other colour only, n is odd and it needs no more than his.
+        bool fails = need_same + need_other > 0 &&
+                     ((!ground_same && !ground_other) || (ground_same && !ground_other && need_other <= need_same) ||
+                      (!ground_same && ground_other && need_other > need_same));
+        if (fails)
+            return because("the tiles on the squares of one colour need " + std::to_string(std::max(need_same, need_other)) +
+                           " more steps and those on the other colour " +
+                           std::to_string(std::min(need_same, need_other)) +
+                           ", but every step changes colour and no ground that stays evens them out");
     }
     return false;
+}
+
+// Moves still needed at the least: one onto every tile for each time it
+// must still be entered, and one more off the last of them onto ground that
+// stays. Only without teleports: a teleport end takes a tread no step made.
+int moves_needed(const Search& s)
+{
+    int entries = 0;
+    for (const DynamicCell& d : s.dyn)
+        entries += entries_needed(d.col, d.row);
+    bool on_tile = breakable(field_cell(hero.hero_col, hero.hero_row).state);
+    return entries > 0 || on_tile ? entries + 1 : 0;
 }
 
 int remaining_work(const Search& s)
@@ -451,7 +665,7 @@ bool out_of_time(Search& s)
         s.gave_up = true;
     if (s.cancel && (s.nodes & 255) == 1 && s.cancel->load(std::memory_order_relaxed))
         s.gave_up = true;
-    if ((s.nodes & 1023) == 0) {
+    if ((s.nodes & 63) == 0) {
         double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
         if (spent > s.time_limit_s)
             s.gave_up = true;
@@ -459,33 +673,38 @@ bool out_of_time(Search& s)
     return s.gave_up;
 }
 
-uint64_t next_shake(Search& s)
-{
-    // splitmix64: cheap, and the same seed gives the same route every time.
-    uint64_t z = (s.shake += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-}
+// What a search below a state found: a route, proof that there is none, or
+// neither because it was not allowed to look everywhere.
+enum Finding { NONE_BELOW = 0, ROUTE_BELOW = 1, NOT_SEARCHED_OUT = 2 };
 
-bool search(Search& s, int frame, int last_frame)
+// Depth-first search that may stray from the preferred move only so far:
+// taking the n-th best move of a state spends n of `budget`. The search is
+// run with a budget of 0, 1, 2, ... (limited discrepancy search), so a wrong
+// turn of the ordering near the root costs one more round, not a search of
+// everything behind it. A round in which no move was left out for want of
+// budget has looked everywhere: then "no route" is proven.
+int search(Search& s, int frame, int last_frame, int budget)
 {
     s.nodes++;
     if (out_of_time(s))
-        return false;
-    if (s.run_budget && ++s.run_nodes > s.run_budget) {
-        s.budget_spent = true;
-        return false;
-    }
-    // Every move takes six frames and breaks at most two tiles (the one
-    // left and a teleport end entered a second time); a double needs two.
-    if (frame + 6 * ((remaining_work(s) + 1) / 2) - 1 > last_frame)
-        return false;
+        return NOT_SEARCHED_OUT;
+    // Every move takes six frames. With teleports a move may break two
+    // tiles (the one left and a teleport end entered a second time).
+    int least_moves = s.teleports ? (remaining_work(s) + 1) / 2 : moves_needed(s);
+    if (frame + 6 * least_moves - 1 > last_frame)
+        return NONE_BELOW;
     Key key = state_key(s);
-    auto found = s.memo.find(key);
-    if (found != s.memo.end() && found->second <= frame)
-        return false;
-    s.memo[key] = frame;
+    auto seen = s.memo.find(key);
+    if (seen != s.memo.end() && seen->second.frame <= frame) {
+        // Here earlier with at least as much time left: on the path above
+        // (any route from here is one from there), searched out, or
+        // searched with at least this budget.
+        if (seen->second.on_path || seen->second.budget == ANY_BUDGET)
+            return NONE_BELOW;
+        if (seen->second.budget >= budget)
+            return NOT_SEARCHED_OUT;
+    }
+    s.memo[key] = {frame, budget, true};
 
     Snapshot here = take_snapshot(s);
     std::vector<Child> children;
@@ -509,25 +728,64 @@ bool search(Search& s, int frame, int last_frame)
             s.route.push_back(move);
             s.route_forced.push_back(0);
             s.final_frame = end - 1;
-            return true;
+            return ROUTE_BELOW;
         }
         if (hopeless(s))
             continue;
         int order = onward_exits() * 16 + s.rank[move];
-        if (s.shake)
-            order += (int)(next_shake(s) % 16);
         children.push_back({move, end, order, take_snapshot(s)});
     }
-    std::sort(children.begin(), children.end(), [](const Child& x, const Child& y) { return x.order < y.order; });
-    for (const Child& child : children) {
+    // Fewest ways on first: a tile with one way left must be taken now.
+    std::stable_sort(children.begin(), children.end(),
+                     [](const Child& x, const Child& y) { return x.order < y.order; });
+    bool left_out = false;
+    for (size_t i = 0; i < children.size(); i++) {
+        int cost = i == 0 ? 0 : 1;
+        if (cost > budget) {
+            left_out = true;
+            break;
+        }
+        const Child& child = children[i];
         restore(s, child.snap);
         s.route.push_back(child.move);
         s.route_forced.push_back(children.size() == 1);
-        if (search(s, child.end_frame, last_frame))
-            return true;
+        int below = search(s, child.end_frame, last_frame, budget - cost);
+        if (below == ROUTE_BELOW)
+            return ROUTE_BELOW;
         s.route.pop_back();
         s.route_forced.pop_back();
-        if (s.gave_up || s.budget_spent)
+        if (s.gave_up) {
+            // Not searched to the end: a later search must look again.
+            s.memo.erase(key);
+            return NOT_SEARCHED_OUT;
+        }
+        left_out = left_out || below == NOT_SEARCHED_OUT;
+    }
+    s.memo[key] = {frame, left_out ? budget : ANY_BUDGET, false};
+    return left_out ? NOT_SEARCHED_OUT : NONE_BELOW;
+}
+
+// Rounds of the search with growing budgets, from `origin`; resumes at the
+// round a time limit interrupted. True with a route in the search.
+// The budgets of the rounds. Rounds of 0, 1, 2, 4, 8 and then no limit,
+// counting a move's rank or one per move off the preferred one, were
+// measured on the shipped levels in all nine orders: both took several
+// times the nodes of one unlimited round (a route here is mostly many late
+// corrections, which a discrepancy budget makes dear), so one round it is;
+// the machinery stays for a better ordering to use.
+constexpr int ROUND_BUDGETS[] = {ANY_BUDGET - 1};
+constexpr int ROUNDS = sizeof ROUND_BUDGETS / sizeof ROUND_BUDGETS[0];
+
+bool search_rounds(Search& s, const Snapshot& origin, int first_frame, int last_frame)
+{
+    for (; s.round < ROUNDS; s.round++) {
+        restore(s, origin);
+        s.route.clear();
+        s.route_forced.clear();
+        int found = search(s, first_frame, last_frame, ROUND_BUDGETS[s.round]);
+        if (found == ROUTE_BELOW)
+            return true;
+        if (found == NONE_BELOW || s.gave_up)
             return false;
     }
     return false;
@@ -544,29 +802,182 @@ int held_bit(int direction)
     return 0;
 }
 
-// Depth-first search has a heavy tail on big fields: a wrong turn near the
-// root can hide the route behind millions of states. Runs with doubling
-// budgets and shaken orders cost at most about twice the last run, and a
-// run that ends inside its budget has searched everything, so "no route"
-// is still a proof.
-bool run_with_restarts(Search& s, int last_frame, uint64_t first_budget, int first_frame = 0)
+// Where the search starts, kept to play candidate routes from.
+struct Origin {
+    Snapshot snap;
+    int frame;
+};
+
+// The moves of the level as the walk proof sees them: from every cell the
+// hero can come to rest on, each move played on the rules from a fresh
+// field, arrows pushing and teleports sending him on to where he stops.
+WalkGraph walk_graph(Search& s, const Origin& origin)
 {
-    Snapshot root = take_snapshot(s);
-    uint64_t budget = first_budget > 0 ? first_budget : 1;
-    for (int run = 0;; run++) {
-        restore(s, root);
-        s.memo.clear();
-        s.route.clear();
-        s.route_forced.clear();
-        s.run_nodes = 0;
-        s.budget_spent = false;
-        s.run_budget = budget;
-        s.shake = run == 0 ? 0 : 0x5eed0000ull + (uint64_t)run;
-        if (search(s, first_frame, last_frame))
+    Search probe;
+    probe.clock = s.clock;
+    probe.time_total = 1 << 20;
+    WalkGraph g;
+    static thread_local int index[FIELD_COLS][FIELD_ROWS];
+    for (auto& column : index)
+        std::fill(std::begin(column), std::end(column), -1);
+    auto add = [&](int col, int row) {
+        if (index[col][row] < 0) {
+            index[col][row] = (int)g.cells.size();
+            int32_t st = field_cell(col, row).state;
+            int visits = is_teleport_end(col, row) ? 0 : st == SINGLE ? 1 : st == DOUBLE ? 2 : 0;
+            g.cells.push_back({col, row, visits});
+        }
+        return index[col][row];
+    };
+    restore(s, origin.snap);
+    g.start = add(hero.hero_col, hero.hero_row);
+    for (size_t u = 0; u < g.cells.size(); u++) {
+        for (int d = DIR_UP; d <= DIR_RIGHT; d++) {
+            restore(s, origin.snap);
+            hero = HeroState{};
+            hero.hero_col = g.cells[u].col;
+            hero.hero_row = g.cells[u].row;
+            int frame = 0;
+            bool refused = false;
+            Outcome out = play_move(probe, d, frame, &refused);
+            if (refused || out == OUT_FELL || out == OUT_TIME_UP)
+                continue;
+            int v = add(hero.hero_col, hero.hero_row);
+            // Pushed back onto the tile he left: it is left and entered in
+            // one move, which the walk's counters do not follow.
+            if (v == (int)u)
+                g.cells[u].visits = 0;
+            g.moves.push_back({(int)u, v, d});
+        }
+    }
+    restore(s, origin.snap);
+    return g;
+}
+
+// Plays a candidate walk on the rules from the origin; true, with the
+// route and its last frame in the search, when it completes the level.
+bool walk_completes(Search& s, const Origin& origin, const std::vector<int>& moves)
+{
+    restore(s, origin.snap);
+    int frame = origin.frame;
+    std::vector<int> route;
+    for (int move : moves) {
+        Outcome out = play_move(s, move, frame);
+        route.push_back(move);
+        if (out == OUT_DONE) {
+            s.route = route;
+            s.route_forced.assign(route.size(), 0);
+            s.final_frame = frame - 1;
             return true;
-        if (s.gave_up || !s.budget_spent)
-            return false;
-        budget *= 2;
+        }
+        if (out != OUT_REST)
+            break;
+    }
+    restore(s, origin.snap);
+    return false;
+}
+
+// Ties between equally promising moves are broken by the n-th permutation
+// of the four directions, in lexical order.
+void set_direction_order(Search& s, int order)
+{
+    std::vector<int> pool = {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT};
+    int n = ((order % 24) + 24) % 24;
+    const int factorial[4] = {6, 2, 1, 1};
+    for (int place = 0; place < 4; place++) {
+        int pick = n / factorial[place];
+        n %= factorial[place];
+        s.rank[pool[pick]] = place + 1;
+        pool.erase(pool.begin() + pick);
+    }
+}
+
+// The orders the turns of one search go through, spread over all 24.
+constexpr int TURN_ORDERS[] = {0, 23, 7, 16, 3, 20, 10, 13, 5};
+
+double seconds_since(const Search& s)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
+}
+
+// One try of the walk proof with `seconds`; true when it settled the
+// level (a proof in `s.proof_cells` and `why`, or a route played to the
+// end in the search).
+bool try_walk_proof(Search& s, const Origin& origin, int last_frame, double seconds, std::string* why)
+{
+    int most_moves = (last_frame - origin.frame + 1) / 6;
+    WalkAnswer answer = find_walk(walk_graph(s, origin), most_moves, seconds, s.cancel);
+    s.proof_used = true;
+    if (answer.kind == WalkAnswer::NO_WALK) {
+        s.proof_cells = answer.cells;
+        if (why)
+            *why = answer.cells.empty()
+                       ? "no walk of at most " + std::to_string(most_moves) +
+                             " moves steps onto every single tile once and every double twice"
+                   : answer.cells.size() == 1
+                       ? "the tile" + at_cell(answer.cells[0].first, answer.cells[0].second) +
+                             " cannot be broken on any walk the clock allows"
+                       : std::to_string(answer.cells.size()) +
+                             " tiles (marked) cannot all be stepped on as often as they need on any walk "
+                             "the clock allows";
+        return true;
+    }
+    return answer.kind == WalkAnswer::WALK && walk_completes(s, origin, answer.moves);
+}
+
+// The search in turns of doubling time: the first for `search_first_s`,
+// each later one twice as long as the one before, up to the time limit.
+// Between two turns of the search the walk proof gets its turn, and each
+// search turn breaks ties in another direction order: which order finds a
+// route fast is luck (on the shipped levels the fastest of nine orders
+// often needs a hundredth of the nodes of the slowest), and the table of
+// searched-out states is shared, so no turn repeats the work of another.
+// The proof starts afresh each turn, which at most doubles its cost. With
+// `proof` off the search runs in one turn, in the order asked for: the
+// level measures count its nodes.
+bool settle(Search& s, int last_frame, const SolveOptions& options, int first_frame, std::string* why)
+{
+    Origin origin{take_snapshot(s), first_frame};
+    bool turns = options.proof && s.prune;
+    bool walk = turns && walk_proof_available();
+    double limit = s.time_limit_s;
+    double slice = turns ? std::max(options.search_first_s, 0.0) : limit;
+    // With no time for it the search does not start: the proof goes first.
+    bool searching = !walk || slice > 0;
+    if (!searching)
+        slice = limit;
+    for (int turn = 0;; turn++) {
+        double until = std::min(limit, seconds_since(s) + slice);
+        if (searching) {
+            restore(s, origin.snap);
+            s.gave_up = false;
+            s.time_limit_s = until;
+            if (turns)
+                set_direction_order(s, options.direction_order + TURN_ORDERS[turn % 9]);
+            if (search_rounds(s, origin.snap, first_frame, last_frame))
+                return true;
+            s.round = 0;
+            bool budget_hit = s.node_budget && s.nodes > s.node_budget;
+            bool cancelled = s.cancel && s.cancel->load();
+            if (!s.gave_up || !turns || budget_hit || cancelled || until >= limit)
+                return false;
+        } else {
+            if (try_walk_proof(s, origin, last_frame, until - seconds_since(s), why)) {
+                s.gave_up = false;
+                s.settled_by_walk = true;
+                return s.proof_cells.empty() && !s.route.empty();
+            }
+            restore(s, origin.snap);
+            s.route.clear();
+            s.route_forced.clear();
+            if (seconds_since(s) >= limit || (s.cancel && s.cancel->load())) {
+                s.gave_up = true;
+                return false;
+            }
+        }
+        if (walk)
+            searching = !searching;
+        slice = std::max(2 * slice, 0.05);
     }
 }
 
@@ -579,22 +990,14 @@ void set_up_search(Search& s, int seconds, const SolveOptions& options)
     s.allow_wait = options.allow_wait;
     s.node_budget = options.node_budget;
     s.cancel = options.cancel;
-    // The n-th permutation of the four directions, in lexical order.
-    std::vector<int> pool = {DIR_UP, DIR_DOWN, DIR_LEFT, DIR_RIGHT};
-    int n = ((options.direction_order % 24) + 24) % 24;
-    const int factorial[4] = {6, 2, 1, 1};
-    for (int place = 0; place < 4; place++) {
-        int pick = n / factorial[place];
-        n %= factorial[place];
-        s.rank[pool[pick]] = place + 1;
-        pool.erase(pool.begin() + pick);
-    }
+    set_direction_order(s, options.direction_order);
     s.started = std::chrono::steady_clock::now();
     s.teleports = summary.teleport_a_col != 0 || summary.teleport_b_col != 0;
     for (int row = 1; row <= LEVEL_ROWS; row++)
         for (int col = 1; col <= LEVEL_COLS; col++)
             if (breakable(field.cells[col][row].state))
                 s.dyn.push_back({col, row, is_teleport_end(col, row)});
+    build_graph(s);
 }
 
 } // namespace
@@ -634,11 +1037,11 @@ SolveResult solve_level(const uint8_t* vrl, int size, const SolveOptions& option
         found = true;   // complete in the first frame, before any move
         s.final_frame = 0;
     } else {
-        found = !hopeless(s, &result.message) &&
-                run_with_restarts(s, last_completion_frame(s), options.first_run_budget);
+        found = !hopeless(s, &result.message) && settle(s, last_completion_frame(s), options, 0, &result.message);
     }
 
     result.nodes = s.nodes;
+    result.proved_by_walk = s.settled_by_walk;
     result.elapsed_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
     if (!found) {
         result.status = s.gave_up ? SOLVE_UNKNOWN : SOLVE_UNSOLVABLE;
@@ -647,6 +1050,10 @@ SolveResult solve_level(const uint8_t* vrl, int size, const SolveOptions& option
                                      : "no route breaks every tile in time";
         if (result.status == SOLVE_UNKNOWN)
             result.message.clear();
+        else if (!s.proof_cells.empty())
+            result.reason_cells = s.proof_cells;
+        else if (s.dead_col != 0)
+            result.reason_cells.push_back({s.dead_col, s.dead_row});
         return result;
     }
 
@@ -728,6 +1135,11 @@ bool plainly_lost()
         for (int col = 1; col <= LEVEL_COLS; col++)
             if (breakable(field.cells[col][row].state))
                 s.dyn.push_back({col, row, is_teleport_end(col, row)});
+    s.plain_cuts = true;
+    for (auto& column : s.step)
+        for (auto& cell : column)
+            for (bool& way : cell)
+                way = true;
     return summary.tiles_left > 0 && hopeless(s);
 }
 
@@ -746,7 +1158,7 @@ SolveStatus can_still_win(int frame, int seconds, const SolveOptions& options, u
     } else if (hopeless(s)) {
         status = SOLVE_UNSOLVABLE;
     } else {
-        bool found = run_with_restarts(s, last_completion_frame(s), options.first_run_budget, frame);
+        bool found = settle(s, last_completion_frame(s), options, frame, nullptr);
         status = found ? SOLVE_FOUND : s.gave_up ? SOLVE_UNKNOWN : SOLVE_UNSOLVABLE;
     }
     if (nodes)

@@ -26,9 +26,17 @@ struct SolveOptions {
     // Off: no cutting of hopeless states, only memo and the clock; for
     // checking the cuts against a plain search on small levels.
     bool prune = true;
-    // States the first search run may expand before it starts over with a
-    // shaken order and twice the budget.
+    // Kept for callers of the earlier searches, which started over with
+    // doubling budgets; the search now runs to the end in one go, keeping
+    // every state it has refuted, and this is not used.
     uint64_t first_run_budget = 250000;
+    // Where the search has not settled the level within `search_first_s`,
+    // it takes turns with the walk proof (walk_proof.h), each turn twice
+    // as long as the one before, up to the time limit. Off, or in a build
+    // without a SAT library, the search alone decides. A `search_first_s`
+    // of 0 asks the proof first.
+    bool proof = true;
+    double search_first_s = 0.1;
     // States the whole search may expand before it gives up (UNKNOWN); 0
     // for no limit but the time.
     uint64_t node_budget = 0;
@@ -56,6 +64,10 @@ struct SolveResult {
     int forced_moves = 0;         // moves of the route that were the only safe choice
     uint64_t nodes = 0;           // states expanded
     double elapsed_s = 0.0;
+    // UNSOLVABLE: the cells the reason is about (column, row), for the
+    // editor to mark; empty when the reason is a count over the whole field.
+    std::vector<std::pair<int, int>> reason_cells;
+    bool proved_by_walk = false;  // the walk proof settled it (a proof of no route, or a route it proposed)
 };
 
 // Structural checks every shipped level must pass: one start, zero or two

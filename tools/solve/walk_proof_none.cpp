@@ -1,0 +1,11 @@
+#include "walk_proof.h"
+
+bool walk_proof_available()
+{
+    return false;
+}
+
+WalkAnswer find_walk(const WalkGraph&, int, double, const std::atomic<bool>*)
+{
+    return {};
+}

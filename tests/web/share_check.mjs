@@ -48,7 +48,7 @@ async function openPage(browser, address, problems) {
 }
 
 export async function checkSharing({ browser, url, native, check, figure, until, status, playRoute }) {
-  const code = execFileSync(join(native, 'tools', 'levelc', 'vorp-levelc'), ['--code', join(source, LEVEL)])
+  const code = execFileSync(join(native, 'vorp-levelc'), ['--code', join(source, LEVEL)])
     .toString().trim();
   const { frames, presses } = solverRoute(native);
   const problems = [];

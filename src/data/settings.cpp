@@ -30,7 +30,7 @@ constexpr int DEFAULT_GFX_SCHEME = 0;
 // What a first run gets: full screen, doubled through SIMPLE.
 constexpr int FIRST_RUN_FILTER = 1;
 constexpr int FIRST_RUN_FULL_SCREEN = 2;
-constexpr int LAST_FILTER = 5;
+constexpr int LAST_FILTER = FILTER_COUNT - 1;
 // No key other than a binding may start within this many bytes of the end.
 constexpr int KEY_TAIL = 11;
 

@@ -6,6 +6,7 @@
 #include "data/highscore.h"
 #include "core/game_state.h"
 #include "video/display.h"
+#include "video/filters.h"
 #include "video/input.h"
 #include "video/pictures.h"
 #include "video/platform.h"
@@ -24,7 +25,7 @@ constexpr int ROW_HEIGHT = 12;
 constexpr int SETTINGS_ROWS = 7;
 constexpr int CONTROLS_X = 80;
 constexpr int CONTROLS_ROWS = 8;
-constexpr int LAST_FILTER = 5;
+constexpr int LAST_FILTER = FILTER_COUNT - 1;
 constexpr int VOLUME_STEP = 10;
 constexpr uint32_t CAPTURE_SETTLE_MS = 100;
 

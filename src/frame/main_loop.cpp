@@ -22,10 +22,6 @@
 
 namespace {
 
-// Platform hooks around the whole run; nothing to do on this platform.
-void startup_hook() {}
-void shutdown_hook() {}
-
 int insert_score(int score)
 {
     return highscore_insert(score);
@@ -40,7 +36,6 @@ int shutdown(const MainLoopOps& ops)
     ops.audio_shutdown();
     ops.archive_close_all();
     ops.display_shutdown();
-    shutdown_hook();
     return 0;
 }
 
@@ -108,7 +103,6 @@ int vorp_main(int argc, char** argv, const MainLoopOps& ops)
     if (int status = open_levels_option(line))
         return status;
 
-    startup_hook();
     ops.input_defaults();
     ops.archive_open_all();
     ops.settings_load_display();

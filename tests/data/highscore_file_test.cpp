@@ -2,6 +2,8 @@
 #include "data/highscore.h"
 #include "data/settings.h"
 
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,13 +23,12 @@ namespace fs = std::filesystem;
 
 class HighscoreFile : public ::testing::Test {
 protected:
-    std::string dir;
+    ScratchDir scratch{"hi"};
+    std::string dir = scratch.path;
 
     void SetUp() override
     {
-        char templ[] = "/tmp/vorp-hi-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
+        ASSERT_FALSE(dir.empty());
         settings_set_directory(dir.c_str());
         fill_table(1000);
     }
@@ -35,7 +36,6 @@ protected:
     void TearDown() override
     {
         settings_set_directory(nullptr);
-        fs::remove_all(dir);
     }
 
     static void fill_table(int base)

@@ -5,6 +5,8 @@
 #include "video/input.h"
 #include "video/pictures.h"
 
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,13 +29,12 @@ namespace fs = std::filesystem;
 // vorp.cfg.
 class SettingsFile : public ::testing::Test {
 protected:
-    std::string dir;
+    ScratchDir scratch{"settings"};
+    std::string dir = scratch.path;
 
     void SetUp() override
     {
-        char templ[] = "/tmp/vorp-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
+        ASSERT_FALSE(dir.empty());
         settings_set_directory(dir.c_str());
         reset_values();
     }
@@ -41,7 +42,6 @@ protected:
     void TearDown() override
     {
         settings_set_directory(nullptr);
-        fs::remove_all(dir);
         reset_values();
     }
 

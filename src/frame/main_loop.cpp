@@ -13,6 +13,7 @@
 #include "menu/credits.h"
 #include "menu/highscores.h"
 #include "menu/main_menu.h"
+#include "menu/settings_table.h"
 #include "video/display.h"
 #include "video/input.h"
 #include "video/intro.h"
@@ -21,6 +22,16 @@
 #include <string>
 
 namespace {
+
+// Starting the library seeds the random numbers, and the default
+// highscore table (kept when no vorp.hi is found) is drawn from them.
+bool start_display()
+{
+    if (!display_startup())
+        return false;
+    highscore_defaults();
+    return true;
+}
 
 int insert_score(int score)
 {
@@ -70,7 +81,7 @@ MainLoopOps default_main_loop_ops()
     ops.archive_open_all = archive_open_all;
     ops.settings_load_display = settings_load_display;
     ops.settings_load = settings_load;
-    ops.display_startup = display_startup;
+    ops.display_startup = start_display;
     ops.highscore_load = highscore_load;
     ops.intro_run = intro_run;
     ops.credits_scroll = credits_scroll;

@@ -90,7 +90,7 @@ bool step_password_letter(char& c, int direction)
 }
 
 // One step of a held button (or a click on the selected letter).
-void step(Entry& e, int held, bool click_step)
+void held_step(Entry& e, int held, bool click_step)
 {
     if (!field_key_step(e.letters, LETTERS, e.cursor, held, click_step, step_password_letter))
         return;
@@ -162,7 +162,7 @@ void password_screen()
         } else {
             int held = read_buttons();
             type_or_delete(e);
-            step(e, held, click_step);
+            held_step(e, held, click_step);
         }
 
         draw_entry(e);

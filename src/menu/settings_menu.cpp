@@ -5,6 +5,7 @@
 #include "audio/audio.h"
 #include "data/highscore.h"
 #include "core/game_state.h"
+#include "menu/settings_table.h"
 #include "video/display.h"
 #include "video/filters.h"
 #include "video/input.h"
@@ -13,7 +14,6 @@
 #include "video/text.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstdio>
 
@@ -58,7 +58,7 @@ void change_music_volume(int direction)
 void change_effects_volume(int direction)
 {
     sfx_volume = volume_step(sfx_volume, direction);
-    Mix_Volume(-1, sfx_volume);
+    sound_set_volume(sfx_volume);
     sound_play(SFX_SELECT);
 }
 
@@ -187,14 +187,7 @@ void draw_controls(int cursor, bool waiting)
 
 void reset_to_default()
 {
-    mus_volume = 100;
-    sfx_volume = 80;
-    // The player hears the reset at once, as with the volume rows.
-    music_set_volume(mus_volume);
-    Mix_Volume(-1, sfx_volume);
-    input_defaults();
-    full_screen = 1;
-    filter_index = 0;
+    settings_reset_from_menu();
     highscore_delete();
     // The table goes too: the file would otherwise be written again from
     // memory at exit and the reset would not stick.

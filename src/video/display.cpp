@@ -9,7 +9,6 @@
 
 #include "audio/audio.h"
 #include "core/version.h"
-#include "data/highscore.h"
 #include "video/changed_rects.h"
 #include "video/filters.h"
 #include "video/pictures.h"
@@ -326,7 +325,6 @@ bool display_startup()
         display_shutdown();
         return false;
     }
-    highscore_defaults();
     if (!load_screen_pictures()) {
         display_shutdown();
         return false;

@@ -1,6 +1,7 @@
 #include "core/game_state.h"
 #include "data/highscore.h"
 #include "data/settings.h"
+#include "menu/settings_table.h"
 
 #include "support/scratch_dir.h"
 

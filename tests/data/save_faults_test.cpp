@@ -5,6 +5,7 @@
 #include "audio/audio.h"
 #include "data/highscore.h"
 #include "data/settings.h"
+#include "menu/settings_table.h"
 
 #include "support/scratch_dir.h"
 

@@ -12,11 +12,11 @@
 #include "game/level_loop.h"
 #include "menu/credits.h"
 #include "menu/highscores.h"
+#include "menu/intro.h"
 #include "menu/main_menu.h"
 #include "menu/settings_table.h"
 #include "video/display.h"
 #include "video/input.h"
-#include "video/intro.h"
 
 #include <cstdio>
 #include <string>

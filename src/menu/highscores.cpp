@@ -6,7 +6,7 @@
 #include "data/highscore.h"
 #include "core/game_state.h"
 #include "menu/letter_field.h"
-#include "menu/main_menu.h"
+#include "menu/title_scroller.h"
 #include "video/display.h"
 #include "video/input.h"
 #include "video/pictures.h"

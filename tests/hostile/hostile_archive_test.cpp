@@ -8,8 +8,8 @@
 #include "data/archive.h"
 #include "data/archive_writer.h"
 #include "game/level.h"
+#include "menu/intro.h"
 #include "video/display.h"
-#include "video/intro.h"
 #include "video/pictures.h"
 
 #include "support/scratch_dir.h"

@@ -32,6 +32,13 @@ MAKEFLAGS += --no-print-directory
 WEB_PACKAGES = emscripten chromium
 WEB_PORT ?= 8080
 
+# Runs ctest in directory $(1) with arguments $(2) and environment $(3),
+# quietly: passing tests are left out, so what shows is each failure with
+# its output and the summary. Fails as ctest does.
+quiet_ctest = cd $(1) && { $(3) ctest --output-on-failure -j $(JOBS) $(2); echo $$? > ctest-status; } 2>&1 \
+  | grep -vE '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +\#[0-9]+: .* Passed +[0-9.]+ sec$$|^$$'; \
+  exit $$(cat ctest-status)
+
 .PHONY: all setup install-packages build play check bench install uninstall deb clean fuzz fuzz-build fuzz-replay \
         check-asan check-tsan soak quit-soak web-setup web web-serve web-check
 
@@ -67,9 +74,7 @@ play: setup $(BUILD)/CMakeCache.txt
 check: setup $(BUILD)/CMakeCache.txt
 	@echo "Building (log in $(BUILD)/build.log)"
 	@cmake --build $(BUILD) -j $(JOBS) > $(BUILD)/build.log 2>&1 || { tail -n 80 $(BUILD)/build.log; exit 1; }
-	@cd $(BUILD) && { ctest --output-on-failure -j $(JOBS); echo $$? > ctest-status; } 2>&1 \
-	  | grep -vE '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$$|^$$'; \
-	  status=$$(cat ctest-status); [ $$status = 0 ] || exit $$status
+	@$(call quiet_ctest,$(BUILD))
 	@if [ -n "$(CLANG)" ]; then $(MAKE) fuzz-replay; \
 	  else echo "No clang++: the seed corpora ran through the plain replay driver only"; fi
 
@@ -100,9 +105,7 @@ fuzz-build: setup
 
 # Every seed through every sanitized target: seconds, part of make check.
 fuzz-replay: fuzz-build
-	@cd $(FUZZ_BUILD) && { $(SAN_ENV) ctest -L fuzz -j $(JOBS) --output-on-failure; echo $$? > ctest-status; } \
-	  | grep -vE '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$$|^$$'; \
-	  exit $$(cat ctest-status)
+	@$(call quiet_ctest,$(FUZZ_BUILD),-L fuzz,$(SAN_ENV))
 
 # Each target for FUZZ_SECONDS (or FUZZ_RUNS executions, if that comes
 # first), growing its corpus in $(FUZZ_BUILD)/corpus; a finding stops the
@@ -124,9 +127,7 @@ check-asan: setup
 	@echo "Building with ASan and UBSan (log in build-asan.log)"
 	@cmake -S . -B build-asan $(ASAN_CONFIG) > build-asan.log 2>&1 \
 	  && cmake --build build-asan -j $(JOBS) >> build-asan.log 2>&1 || { tail -n 60 build-asan.log; exit 1; }
-	@cd build-asan && { $(SAN_ENV) ctest -j $(JOBS) --output-on-failure; echo $$? > ctest-status; } \
-	  | grep -vE '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$$|^$$'; \
-	  exit $$(cat ctest-status)
+	@$(call quiet_ctest,build-asan,,$(SAN_ENV))
 
 # The audio and threaded tests built with ThreadSanitizer.
 check-tsan: setup

@@ -14,7 +14,6 @@
 # The game finds its data relative to its own executable, so the installed
 # tree may be moved as a whole.
 
-set(VORP_VERSION 1.01)
 set(VORP_APP_ID org.vorpgame.vorp)
 set(VORP_HOMEPAGE "https://vorpgame.org/" CACHE STRING "Home page named in the metainfo")
 set(VORP_SCREENSHOT_URL "https://vorpgame.org/screens" CACHE STRING

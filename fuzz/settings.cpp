@@ -3,6 +3,7 @@
 #include "audio/audio.h"
 #include "core/game_state.h"
 #include "data/settings.h"
+#include "menu/settings_table.h"
 #include "fuzz_check.h"
 #include "fuzz_scratch.h"
 #include "video/display.h"
@@ -14,24 +15,9 @@
 
 namespace {
 
-void defaults()
-{
-    mus_volume = 100;
-    sfx_volume = 80;
-    gfx_scheme = 0;
-    memcpy(last_pw, "AAAA", 5);
-    input_defaults();
-    filter_index = 0;
-    full_screen = 1;
-    mpFlags = 3;
-    mpResamplingMode = 1;
-    mpReverbDepth = mpReverbDelay = mpBassAmount = mpBassRange = 0;
-    mpSurroundDepth = mpSurroundDelay = 0;
-}
-
 std::string load_and_show()
 {
-    defaults();
+    settings_reset();
     settings_load_display();
     settings_load();
     char text[2048];

@@ -50,7 +50,7 @@ target_compile_options(vorp PRIVATE ${VORP_WARNINGS} -Os -flto)
 # Emscripten's clang 14 refuses constinit on thread_local variables when
 # building without threads, although their initialisers are constant. The
 # keyword only asks the compiler to prove that, and the native build does.
-target_compile_definitions(vorp PRIVATE constinit=)
+target_compile_definitions(vorp PRIVATE constinit= VORP_VERSION_TEXT="${VORP_VERSION}")
 target_link_libraries(vorp PRIVATE ${VORP_WEB_LIBS}/lib/libmodplug.a ${VORP_WEB_LIBS}/lib/libz.a)
 
 set(VORP_WEB_ARCHIVES ${VORP_WEB_DATA}/gfx.zda ${VORP_WEB_DATA}/sfx.zda ${VORP_WEB_DATA}/maps.zda)

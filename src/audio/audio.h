@@ -51,6 +51,8 @@ void audio_shutdown();
 // Nothing may play afterwards; a later audio_startup closes it properly.
 void audio_shutdown_at_exit();
 int sound_play(int effect);
+// The effects' volume, 0..100, at once on every channel.
+void sound_set_volume(int volume);
 Mix_Chunk* sound_load(const char* path);
 
 void music_apply_player_settings();

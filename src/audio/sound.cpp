@@ -105,6 +105,11 @@ Mix_Chunk* sound_load(const char* path)
     return chunk;
 }
 
+void sound_set_volume(int volume)
+{
+    Mix_Volume(-1, volume);
+}
+
 int sound_play(int effect)
 {
     if (sound_observer)

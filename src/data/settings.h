@@ -1,10 +1,8 @@
-// The settings file vorp.cfg: key=value lines in the working directory.
+// Where vorp.cfg, vorp.hi and the other per-player files live, and how
+// their bytes are read and replaced. What vorp.cfg holds is the table in
+// menu/settings_table.h.
 #pragma once
 #include <cstddef>
-
-void settings_load_display();   // gfxmode only, before the display starts
-void settings_load();           // everything else
-void settings_save();
 
 // "<dir>vorp.cfg" and the like, in one static buffer each call overwrites.
 // The directory prefix is empty (the working directory) unless set.
@@ -40,5 +38,9 @@ bool write_file_atomically(const char* path, const void* data, size_t size);
 // (before `now`, in seconds since the epoch) are removed. Returns the count.
 int remove_stale_save_temps(const char* path, long now);
 bool is_save_temp_name(const char* name, const char* base);
-// The text settings_save writes (31 lines); returns its length.
-int settings_text(char* out, int capacity);
+
+// For reading vorp.cfg's key=value text: whether the `key_len` bytes of
+// `key` stand at `pos` of the `size` bytes in `buf`, and the decimal
+// number at `text` as atoi reads it, saturating instead of overflowing.
+bool settings_key_at(const unsigned char* buf, int size, int pos, const char* key, int key_len);
+int settings_read_int(const unsigned char* text);

@@ -1,10 +1,10 @@
 // The game's command line. One table in command_line.cpp names every
 // option, so a new option is one more row there and one more field here.
 #pragma once
+#include "core/version.h"
+
 #include <cstdio>
 #include <vector>
-
-constexpr const char* VORP_VERSION = "1.01";
 
 struct CommandLine {
     bool debug = false;     // "-debug" as the first argument: level select before every level

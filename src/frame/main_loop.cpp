@@ -16,19 +16,26 @@
 #include "game/shared_level.h"
 #include "menu/credits.h"
 #include "menu/highscores.h"
+#include "menu/intro.h"
 #include "menu/main_menu.h"
+#include "menu/settings_table.h"
 #include "video/display.h"
 #include "video/input.h"
-#include "video/intro.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
 
-// Platform hooks around the whole run; nothing to do on this platform.
-void startup_hook() {}
-void shutdown_hook() {}
+// Starting the library seeds the random numbers, and the default
+// highscore table (kept when no vorp.hi is found) is drawn from them.
+bool start_display()
+{
+    if (!display_startup())
+        return false;
+    highscore_defaults();
+    return true;
+}
 
 int insert_score(int score)
 {
@@ -44,7 +51,6 @@ int shutdown(const MainLoopOps& ops)
     ops.audio_shutdown();
     ops.archive_close_all();
     ops.display_shutdown();
-    shutdown_hook();
     return 0;
 }
 
@@ -142,7 +148,7 @@ MainLoopOps default_main_loop_ops()
     ops.archive_open_all = archive_open_all;
     ops.settings_load_display = settings_load_display;
     ops.settings_load = settings_load;
-    ops.display_startup = display_startup;
+    ops.display_startup = start_display;
     ops.highscore_load = highscore_load;
     ops.intro_run = intro_run;
     ops.credits_scroll = credits_scroll;
@@ -181,7 +187,6 @@ int vorp_main(int argc, char** argv, const MainLoopOps& ops)
         return 1;
     replay_keep_best = true;
 
-    startup_hook();
     ops.input_defaults();
     ops.archive_open_all();
     ops.settings_load_display();

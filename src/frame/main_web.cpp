@@ -2,7 +2,7 @@
 // page's persistent storage. There are no signals to catch in a page, and
 // the data is where the page put it (/data, beside the working directory).
 #include "core/game_state.h"
-#include "data/storage_web.h"
+#include "frame/storage_web.h"
 #include "frame/main_loop.h"
 #include "frame/shared_verdict.h"
 #include "game/field.h"

@@ -6,7 +6,7 @@
 #include "data/highscore.h"
 #include "core/game_state.h"
 #include "menu/letter_field.h"
-#include "menu/main_menu.h"
+#include "menu/title_scroller.h"
 #include "video/display.h"
 #include "video/input.h"
 #include "video/pictures.h"
@@ -23,7 +23,6 @@ const char name_letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789";
 namespace {
 
 constexpr int NAME_LENGTH = HIGHSCORE_NAME_FIELD - 1;
-constexpr int AFTER_LAST = NAME_LENGTH;
 constexpr int LETTER_COUNT = (int)sizeof name_letters - 1;
 constexpr int REPEAT_FRAMES = 5;
 constexpr uint32_t SHOW_MS = 30000;
@@ -72,33 +71,20 @@ void type_or_delete(NameEntry& e)
         delete_at_cursor(e.name, NAME_LENGTH, e.cursor);
 }
 
-void step_letter(char& c, int direction)
+// Default names may hold '.', which is not on the wheel: it stays.
+bool step_letter(char& c, int direction)
 {
     int i = letter_index(c);
-    // Default names may hold '.', which is not on the wheel: it stays.
     if (i < 0)
-        return;
+        return false;
     c = name_letters[(i + direction + LETTER_COUNT) % LETTER_COUNT];
+    return true;
 }
 
 void held_step(NameEntry& e, int held, bool click_step)
 {
-    bool on_char = e.cursor < NAME_LENGTH;
-    if ((held & BUTTON_UP) && on_char) {
-        if (letter_index(e.name[e.cursor]) < 0)
-            return;
-        step_letter(e.name[e.cursor], -1);
-    } else if (((held & BUTTON_DOWN) || click_step) && on_char) {
-        if (letter_index(e.name[e.cursor]) < 0)
-            return;
-        step_letter(e.name[e.cursor], 1);
-    } else if (held & BUTTON_LEFT) {
-        e.cursor = e.cursor > 0 ? e.cursor - 1 : 0;
-    } else if (held & BUTTON_RIGHT) {
-        e.cursor = e.cursor < AFTER_LAST ? e.cursor + 1 : AFTER_LAST;
-    } else {
+    if (!field_key_step(e.name, NAME_LENGTH, e.cursor, held, click_step, step_letter))
         return;
-    }
     sound_play(SFX_SELECT);
     e.repeat_delay = REPEAT_FRAMES;
 }

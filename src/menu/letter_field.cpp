@@ -1,5 +1,7 @@
 #include "menu/letter_field.h"
 
+#include "video/input.h"
+
 namespace {
 
 constexpr int COLUMN_WIDTH = 15;
@@ -36,4 +38,23 @@ bool click_field(const FieldArea& area, int x, int y, int& cursor, bool& click_s
     else
         cursor = column;
     return true;
+}
+
+bool field_key_step(char* text, int length, int& cursor, int held, bool click_step,
+                    bool (*step_letter)(char& c, int direction))
+{
+    bool on_letter = cursor < length;
+    if ((held & BUTTON_UP) && on_letter)
+        return step_letter(text[cursor], -1);
+    if (((held & BUTTON_DOWN) || click_step) && on_letter)
+        return step_letter(text[cursor], 1);
+    if (held & BUTTON_LEFT) {
+        cursor = cursor > 0 ? cursor - 1 : 0;
+        return true;
+    }
+    if (held & BUTTON_RIGHT) {
+        cursor = cursor < length ? cursor + 1 : length;
+        return true;
+    }
+    return false;
 }

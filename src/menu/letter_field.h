@@ -7,6 +7,15 @@
 // last place becomes a blank.
 void delete_at_cursor(char* text, int length, int& cursor);
 
+// One step of a held button, or of a click on the selected letter, in a
+// field whose cursor runs over 0..length (length: right of the letters).
+// Up and Down (or the click) turn the letter under the cursor through
+// `step_letter`, which answers false for a letter that does not turn; Left
+// and Right move the cursor. True when something changed, which the screens
+// answer with a click and a fresh repeat delay.
+bool field_key_step(char* text, int length, int& cursor, int held, bool click_step,
+                    bool (*step_letter)(char& c, int direction));
+
 // Where the mouse may pick a letter: 15-pixel columns from `left`.
 struct FieldArea {
     int left, right, top, bottom;

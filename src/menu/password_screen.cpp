@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int LETTERS = 4;
-constexpr int AFTER_LAST = 4;       // cursor place right of the letters
 constexpr int REPEAT_FRAMES = 5;    // a held button steps every sixth frame
 constexpr int CLASSIC_LEVELS = 32;
 constexpr int CLASSIC_MENU_TRACK = 2;
@@ -80,24 +79,21 @@ void type_or_delete(Entry& e)
     }
 }
 
-// One step of a held button (or a click on the selected letter).
-void step(Entry& e, int held, bool click_step)
+// A blank steps on through the punctuation codes before reaching A.
+bool step_password_letter(char& c, int direction)
 {
-    bool on_letter = e.cursor < LETTERS;
-    if ((held & BUTTON_UP) && on_letter) {
-        char& c = e.letters[e.cursor];
+    if (direction < 0)
         c = c < 'B' ? 'Z' : (char)(c - 1);
-    } else if (((held & BUTTON_DOWN) || click_step) && on_letter) {
-        // A blank steps on through the punctuation codes before reaching A.
-        char& c = e.letters[e.cursor];
+    else
         c = c > 'Y' ? 'A' : (char)(c + 1);
-    } else if (held & BUTTON_LEFT) {
-        e.cursor = e.cursor > 0 ? e.cursor - 1 : 0;
-    } else if (held & BUTTON_RIGHT) {
-        e.cursor = e.cursor < AFTER_LAST ? e.cursor + 1 : AFTER_LAST;
-    } else {
+    return true;
+}
+
+// One step of a held button (or a click on the selected letter).
+void held_step(Entry& e, int held, bool click_step)
+{
+    if (!field_key_step(e.letters, LETTERS, e.cursor, held, click_step, step_password_letter))
         return;
-    }
     sound_play(SFX_SELECT);
     e.repeat_delay = REPEAT_FRAMES;
 }
@@ -166,7 +162,7 @@ void password_screen()
         } else {
             int held = read_buttons();
             type_or_delete(e);
-            step(e, held, click_step);
+            held_step(e, held, click_step);
         }
 
         draw_entry(e);

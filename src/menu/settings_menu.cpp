@@ -5,14 +5,15 @@
 #include "audio/audio.h"
 #include "data/highscore.h"
 #include "core/game_state.h"
+#include "menu/settings_table.h"
 #include "video/display.h"
+#include "video/filters.h"
 #include "video/input.h"
 #include "video/pictures.h"
 #include "video/platform.h"
 #include "video/text.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstdio>
 
@@ -24,7 +25,7 @@ constexpr int ROW_HEIGHT = 12;
 constexpr int SETTINGS_ROWS = 7;
 constexpr int CONTROLS_X = 80;
 constexpr int CONTROLS_ROWS = 8;
-constexpr int LAST_FILTER = 5;
+constexpr int LAST_FILTER = FILTER_COUNT - 1;
 constexpr int VOLUME_STEP = 10;
 constexpr uint32_t CAPTURE_SETTLE_MS = 100;
 
@@ -57,7 +58,7 @@ void change_music_volume(int direction)
 void change_effects_volume(int direction)
 {
     sfx_volume = volume_step(sfx_volume, direction);
-    Mix_Volume(-1, sfx_volume);
+    sound_set_volume(sfx_volume);
     sound_play(SFX_SELECT);
 }
 
@@ -186,14 +187,7 @@ void draw_controls(int cursor, bool waiting)
 
 void reset_to_default()
 {
-    mus_volume = 100;
-    sfx_volume = 80;
-    // The player hears the reset at once, as with the volume rows.
-    music_set_volume(mus_volume);
-    Mix_Volume(-1, sfx_volume);
-    input_defaults();
-    full_screen = 1;
-    filter_index = 0;
+    settings_reset_from_menu();
     highscore_delete();
     // The table goes too: the file would otherwise be written again from
     // memory at exit and the reset would not stick.

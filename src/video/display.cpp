@@ -8,7 +8,7 @@
 #include "video/display.h"
 
 #include "audio/audio.h"
-#include "data/highscore.h"
+#include "core/version.h"
 #include "video/changed_rects.h"
 #include "video/filters.h"
 #include "video/pictures.h"
@@ -25,7 +25,7 @@ int filter_index = 1;
 int full_screen = 1;
 SDL_Joystick* joystick = nullptr;
 
-const char* const filter_names[6] = {"NOT AVAILABLE", "SIMPLE", "SCALE2X", "BILINEAR AA", "SCANLINE", "BLUR"};
+const char* const filter_names[FILTER_COUNT] = {"NOT AVAILABLE", "SIMPLE", "SCALE2X", "BILINEAR AA", "SCANLINE", "BLUR"};
 
 namespace {
 
@@ -316,7 +316,7 @@ bool display_startup()
     }
     if (pic_icon)
         SDL_WM_SetIcon(pic_icon, nullptr);
-    SDL_WM_SetCaption("Vorp v1.01", "vorpicon");
+    SDL_WM_SetCaption("Vorp v" VORP_VERSION_TEXT, "vorpicon");
     if (!set_video_mode())
         return false;
     audio_startup();
@@ -325,7 +325,6 @@ bool display_startup()
         display_shutdown();
         return false;
     }
-    highscore_defaults();
     if (!load_screen_pictures()) {
         display_shutdown();
         return false;

@@ -1,6 +1,8 @@
 // The window, the logical 320 x 240 screen every screen draws into, and the
 // presentation of finished frames (1:1 or doubled through a filter).
 #pragma once
+#include "video/filters.h"
+
 #include <SDL.h>
 
 extern SDL_Surface* screen;        // logical screen, 320 x 240, 16 bpp
@@ -13,7 +15,7 @@ constexpr int SCREEN_W = 320;
 constexpr int SCREEN_H = 240;
 
 // "NOT AVAILABLE", "SIMPLE", "SCALE2X", "BILINEAR AA", "SCANLINE", "BLUR".
-extern const char* const filter_names[6];
+extern const char* const filter_names[FILTER_COUNT];
 
 // Starts the library, window, audio, joystick and pictures. Returns false
 // after printing "SDL Error: ..." when there is no usable display.

@@ -179,7 +179,7 @@ int filter_selected_isa()
 
 bool filter_pixel_rows(int index, PixelPlane src, PixelPlane dst, FilterMasks masks, int y0, int y1)
 {
-    if (index < FILTER_SIMPLE || index > FILTER_BLUR || !src.pixels || !dst.pixels)
+    if (index < FILTER_SIMPLE || index >= FILTER_COUNT || !src.pixels || !dst.pixels)
         return false;
     if (src.w < 1 || src.h < 1 || dst.w < 2 * src.w || dst.h < 2 * src.h)
         return false;
@@ -201,7 +201,7 @@ bool filter_run(int index, SDL_Surface* src, SDL_Surface* dst)
 
 bool filter_run_rows(int index, SDL_Surface* src, SDL_Surface* dst, int y0, int y1)
 {
-    if (index < FILTER_SIMPLE || index > FILTER_BLUR || !src || !dst || src == dst)
+    if (index < FILTER_SIMPLE || index >= FILTER_COUNT || !src || !dst || src == dst)
         return false;
     if (src->format->BytesPerPixel != 2 || dst->format->BytesPerPixel != 2)
         return false;

@@ -11,6 +11,8 @@ enum {
     FILTER_BILINEAR = 3,
     FILTER_SCANLINE = 4,
     FILTER_BLUR = 5,
+    // The number of choices, "no filter" included.
+    FILTER_COUNT = 6,
 };
 
 // Runs filter `index` from `src` into `dst`. Returns false, writing

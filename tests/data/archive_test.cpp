@@ -1,6 +1,8 @@
 #include "data/archive.h"
 #include "data/archive_writer.h"
 
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,12 +22,12 @@ std::vector<uint8_t> bytes_of(const std::string& s)
 // Each test gets its own data directory holding one "maps" archive.
 class ArchiveTest : public ::testing::Test {
 protected:
-    std::string dir;
+    ScratchDir scratch{"archive"};
+    std::string dir = scratch.path;
 
     void SetUp() override
     {
-        char tmpl[] = "/tmp/vorp-archive-XXXXXX";
-        dir = mkdtemp(tmpl);
+        ASSERT_FALSE(dir.empty());
         archive_set_directory(dir.c_str());
         archive_close_all();
     }
@@ -34,8 +36,6 @@ protected:
     {
         archive_close_all();
         archive_set_directory("./data");
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
     }
 
     std::string path() const { return dir + "/maps.zda"; }

@@ -3,6 +3,8 @@
 #include "data/file_read.h"
 #include "data/settings.h"
 
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,20 +21,15 @@ namespace fs = std::filesystem;
 
 class FileRead : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char templ[] = "/tmp/vorp-file-read-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
     std::string file(const std::string& name, const std::string& text)
     {
         std::string path = dir + "/" + name;
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    std::string dir;
+    ScratchDir scratch{"file-read"};
+    std::string dir = scratch.path;
 };
 
 TEST_F(FileRead, ReadsAFileUpToItsBoundWhole)

@@ -1,6 +1,9 @@
 #include "core/game_state.h"
 #include "data/highscore.h"
 #include "data/settings.h"
+#include "menu/settings_table.h"
+
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -21,13 +24,12 @@ namespace fs = std::filesystem;
 
 class HighscoreFile : public ::testing::Test {
 protected:
-    std::string dir;
+    ScratchDir scratch{"hi"};
+    std::string dir = scratch.path;
 
     void SetUp() override
     {
-        char templ[] = "/tmp/vorp-hi-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
+        ASSERT_FALSE(dir.empty());
         settings_set_directory(dir.c_str());
         fill_table(1000);
     }
@@ -35,7 +37,6 @@ protected:
     void TearDown() override
     {
         settings_set_directory(nullptr);
-        fs::remove_all(dir);
     }
 
     static void fill_table(int base)

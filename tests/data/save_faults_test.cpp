@@ -5,6 +5,9 @@
 #include "audio/audio.h"
 #include "data/highscore.h"
 #include "data/settings.h"
+#include "menu/settings_table.h"
+
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -131,13 +134,12 @@ std::string mount_small_tmpfs(const std::string& dir, const char* size)
 
 class SaveFaults : public ::testing::Test {
 protected:
-    std::string dir;
+    ScratchDir scratch{"save"};
+    std::string dir = scratch.path;
 
     void SetUp() override
     {
-        char templ[] = "/tmp/vorp-save-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
+        ASSERT_FALSE(dir.empty());
         chmod(dir.c_str(), 0755);
         settings_set_directory(dir.c_str());
     }
@@ -146,7 +148,6 @@ protected:
     {
         chmod(dir.c_str(), 0755);
         settings_set_directory(nullptr);
-        fs::remove_all(dir);
     }
 };
 

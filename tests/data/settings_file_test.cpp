@@ -1,9 +1,12 @@
 #include "audio/audio.h"
 #include "data/settings.h"
+#include "menu/settings_table.h"
 #include "core/game_state.h"
 #include "video/display.h"
 #include "video/input.h"
 #include "video/pictures.h"
+
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -27,38 +30,22 @@ namespace fs = std::filesystem;
 // vorp.cfg.
 class SettingsFile : public ::testing::Test {
 protected:
-    std::string dir;
+    ScratchDir scratch{"settings"};
+    std::string dir = scratch.path;
 
     void SetUp() override
     {
-        char templ[] = "/tmp/vorp-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
+        ASSERT_FALSE(dir.empty());
         settings_set_directory(dir.c_str());
-        reset_values();
+        settings_reset();
     }
 
     void TearDown() override
     {
         settings_set_directory(nullptr);
-        fs::remove_all(dir);
-        reset_values();
+        settings_reset();
     }
 
-    static void reset_values()
-    {
-        mus_volume = 100;
-        sfx_volume = 80;
-        gfx_scheme = 0;
-        memcpy(last_pw, "AAAA", 5);
-        input_defaults();
-        filter_index = 0;
-        full_screen = 1;
-        mpFlags = 3;
-        mpResamplingMode = 1;
-        mpReverbDepth = mpReverbDelay = mpBassAmount = mpBassRange = 0;
-        mpSurroundDepth = mpSurroundDelay = 0;
-    }
 
     std::string path() const { return dir + "/vorp.cfg"; }
 
@@ -112,7 +99,7 @@ TEST_F(SettingsFile, ValuesAreLimitedToTheirRanges)
         {"gfx_scheme=-1", &gfx_scheme, 0},
     };
     for (const Case& c : cases) {
-        reset_values();
+        settings_reset();
         *c.variable = 12345;
         load(std::string(c.text) + TAIL);
         EXPECT_EQ(*c.variable, c.expected) << c.text;
@@ -130,7 +117,7 @@ TEST_F(SettingsFile, FlagKeysSetOrClearTheirBitOnly)
 {
     load("mpFlagsOVERSAMPLING=0\nmpFlagsREVERB=1\nmpFlagsSURROUND=5" + TAIL);
     EXPECT_EQ(mpFlags, 2 | 4);   // noise reduction untouched, surround needs exactly 1
-    reset_values();
+    settings_reset();
     load("mus_volume=50" + TAIL);
     EXPECT_EQ(mpFlags, 3);
 }
@@ -160,11 +147,11 @@ TEST_F(SettingsFile, KeysAtTheVeryEndOfTheFileAreNotRead)
     // bytes, are out of reach; one byte more and they count.
     load("mus_volume=50\nk_up=w");
     EXPECT_EQ(key_binding[BIND_UP], 273);
-    reset_values();
+    settings_reset();
     load("mus_volume=50\nk_up=w\n");
     EXPECT_EQ(key_binding[BIND_UP], 'w');
 
-    reset_values();
+    settings_reset();
     load("mus_volume=50\nlast_pw=AB");
     EXPECT_STREQ(last_pw, "AAAA");
 }
@@ -176,7 +163,7 @@ TEST_F(SettingsFile, LastPasswordCopiesFourBytesButNothingPastTheFile)
     EXPECT_EQ(last_pw[4], 0);
 
     // Key eleven bytes from the end: only three bytes of value exist.
-    reset_values();
+    settings_reset();
     load("mus_volume=50\nlast_pw=BCD");
     EXPECT_STREQ(last_pw, "BCDA");
 }
@@ -259,7 +246,7 @@ TEST_F(SettingsFile, SaveThenLoadRestoresEverything)
     settings_save();
     std::string first = read();
 
-    reset_values();
+    settings_reset();
     settings_load_display();
     settings_load();
     EXPECT_EQ(mus_volume, 40);
@@ -314,7 +301,7 @@ TEST_F(SettingsFile, SaveKilledHalfwayKeepsTheOldFile)
     // And the next save goes through as usual.
     mus_volume = 70;
     settings_save();
-    reset_values();
+    settings_reset();
     settings_load();
     EXPECT_EQ(mus_volume, 70);
 }

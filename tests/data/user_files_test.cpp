@@ -3,6 +3,8 @@
 #include "data/settings.h"
 #include "data/user_files.h"
 
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,19 +21,17 @@ namespace fs = std::filesystem;
 
 class UserFileScratch : public ::testing::Test {
 protected:
-    std::string dir;
+    ScratchDir scratch{"userfiles"};
+    std::string dir = scratch.path;
 
     void SetUp() override
     {
-        char templ[] = "/tmp/vorp-userfiles-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override
     {
         user_files_set_directory(nullptr);
         archive_set_directory("./data");
-        fs::remove_all(dir);
     }
     void touch(const std::string& path)
     {

@@ -4,6 +4,8 @@
 #include "game/level.h"
 #include "game/level_text.h"
 
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -157,8 +159,8 @@ TEST(LevelNames, ClassicModeOnlyCoversItsThirtyTwoLevels)
 
 TEST_F(LevelTest, MissingEntryEmptiesTheFieldButKeepsTheSummary)
 {
-    char tmpl[] = "/tmp/vorp-level-XXXXXX";
-    std::string dir = mkdtemp(tmpl);
+    ScratchDir scratch("level");
+    const std::string& dir = scratch.path;
     LevelText level;
     std::string error;
     ASSERT_TRUE(level_from_text("..S\n.ooo\n", level, error));
@@ -180,8 +182,6 @@ TEST_F(LevelTest, MissingEntryEmptiesTheFieldButKeepsTheSummary)
 
     archive_close_all();
     archive_set_directory("./data");
-    std::string cmd = "rm -rf '" + dir + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
 }
 
 TEST(LevelText, ErrorsNameTheLine)

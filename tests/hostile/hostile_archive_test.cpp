@@ -8,9 +8,11 @@
 #include "data/archive.h"
 #include "data/archive_writer.h"
 #include "game/level.h"
+#include "menu/intro.h"
 #include "video/display.h"
-#include "video/intro.h"
 #include "video/pictures.h"
+
+#include "support/scratch_dir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -154,11 +156,10 @@ long current_rss_kb()
 Report run_case(Archive which, const std::string& entry, const std::function<Bytes()>& make,
                 const std::function<std::string()>& body)
 {
-    char templ[] = "/tmp/vorp-hostile-XXXXXX";
     Report r;
-    if (!mkdtemp(templ))
+    std::string dir = make_scratch_dir("hostile");
+    if (dir.empty())
         return r;
-    std::string dir = templ;
     const std::pair<Archive, std::vector<const char*>> sets[] = {
         {Archive::GFX, {"gfx"}}, {Archive::SFX, {"sfx-effects", "music"}}, {Archive::MAPS, {"maps"}}};
     const char* names[] = {"gfx", "sfx", "maps"};

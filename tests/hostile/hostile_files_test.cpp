@@ -8,6 +8,8 @@
 #include "data/archive_writer.h"
 #include "data/file_read.h"
 
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -128,12 +130,9 @@ class HostileFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char templ[] = "/tmp/vorp-hostile-files-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
+        ASSERT_FALSE(dir.empty());
         fs::create_symlink(fs::path(VORP_BUILD_DIR) / "data", dir / "data");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void expect_small(const Outcome& o)
     {
@@ -142,7 +141,8 @@ protected:
         }
     }
 
-    fs::path dir;
+    ScratchDir scratch{"hostile-files"};
+    fs::path dir = scratch.path;
 };
 
 TEST_F(HostileFiles, A200MegabyteLevelIsRefusedBeforeItIsRead)

@@ -1,6 +1,6 @@
 #include "menu/credits.h"
+#include "menu/intro.h"
 #include "menu_fixture.h"
-#include "video/intro.h"
 
 namespace {
 

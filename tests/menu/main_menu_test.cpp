@@ -1,4 +1,5 @@
 #include "menu/main_menu.h"
+#include "menu/title_scroller.h"
 #include "menu_fixture.h"
 
 #include <numeric>

@@ -13,6 +13,8 @@
 #include "video/platform.h"
 #include "video/screenshot.h"
 
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -78,14 +80,13 @@ private:
 
 class MenuTest : public ::testing::Test {
 protected:
-    std::string dir;
+    ScratchDir scratch{"menu"};
+    std::string dir = scratch.path;
     Script script;
 
     void SetUp() override
     {
-        char templ[] = "/tmp/vorp-menu-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
+        ASSERT_FALSE(dir.empty());
         settings_set_directory(dir.c_str());
         ASSERT_TRUE(headless_display_start(0));
         game_state_reset();
@@ -102,7 +103,6 @@ protected:
         sound_observer = nullptr;
         headless_display_stop();
         settings_set_directory(nullptr);
-        std::filesystem::remove_all(dir);
     }
 
     // The number of polls the screen made.

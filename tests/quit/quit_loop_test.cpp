@@ -20,6 +20,8 @@
 // the words the summary line starts with ("quit loop"; make quit-soak says
 // "quit soak"), VORP_QUIT_WAYS a subset of the ways ("EXIT" or
 // "SIGINT,close") and VORP_QUIT_GAME another build of the game to try.
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -111,12 +113,11 @@ std::string describe(const QuitRun& r)
 
 void start(QuitRun& r)
 {
-    char templ[] = "/tmp/vorp-quit-XXXXXX";
-    if (!mkdtemp(templ)) {
+    r.dir = make_scratch_dir("quit");
+    if (r.dir.empty()) {
         ADD_FAILURE() << "mkdtemp: " << strerror(errno);
         return;
     }
-    r.dir = templ;
     fs::create_symlink(fs::path(VORP_BUILD_DIR) / "data", r.dir / "data");
     std::string plan = r.level ? "level" : "";
     if (r.way == WAY_CLOSE)

@@ -66,7 +66,7 @@ SDLKey random_key(std::mt19937& rng)
     return common[rng() % 6];
 }
 
-void frame_hook(void*)
+void soak_frame(void*)
 {
     soak.frames++;
     headless_advance(33);
@@ -124,7 +124,7 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     headless_enable();
-    headless_set_frame_hook(frame_hook, nullptr);
+    headless_set_frame_hook(soak_frame, nullptr);
     MainLoopOps ops = default_main_loop_ops();
     ops.load_level = count_level;
     const char* args[] = {"vorp"};

@@ -1,7 +1,7 @@
 // The studio logos: the mascot floats on a small loop above the centre
 // while the lettering slides in from the right; the tune starts when it
 // arrives and the sequence ends with the tune or a press of START/SELECT.
-#include "video/intro.h"
+#include "menu/intro.h"
 
 #include "audio/audio.h"
 #include "core/game_state.h"

@@ -1,8 +1,9 @@
-#include "data/storage_web.h"
+#include "frame/storage_web.h"
 
 #include "data/highscore.h"
 #include "data/settings.h"
 #include "data/user_files.h"
+#include "menu/settings_table.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>

@@ -73,15 +73,40 @@
   }
 
   function sendKey(type, key) {
-    document.dispatchEvent(new KeyboardEvent(type, {
+    var event = new KeyboardEvent(type, {
       keyCode: key.keyCode, which: key.keyCode, location: key.location, bubbles: true, cancelable: true,
-    }));
+    });
+    document.dispatchEvent(event);
+    return event;
   }
+
+  // The game looks at the keys once a frame, and a slow frame can outlast a
+  // quick tap: a key that went down and up between two looks would never be
+  // seen held, and the step would be lost. So a key comes up only once the
+  // game has taken its key-down from its SDL's queue.
+  function gameHasTaken(event) {
+    return typeof SDL === 'undefined' || !SDL.events || SDL.events.indexOf(event) < 0;
+  }
+
+  var TAKEN_POLL_MS = 4;
 
   // How many pointers hold each button, and the key it pressed: a binding
   // changed while the button is held still releases the key it pressed.
   var holders = new Map();
   var heldKeys = new Map();
+  // Buttons let go of whose key waits for the game to take its key-down.
+  var releasing = new Map();
+
+  function keyUpOnceTaken(button) {
+    var key = heldKeys.get(button);
+    if (!gameHasTaken(key.down)) {
+      releasing.set(button, setTimeout(keyUpOnceTaken, TAKEN_POLL_MS, button));
+      return;
+    }
+    releasing.delete(button);
+    heldKeys.delete(button);
+    sendKey('keyup', key);
+  }
 
   function press(button) {
     var count = holders.get(button) || 0;
@@ -89,11 +114,17 @@
     if (count)
       return;
     button.classList.add('pressed');
+    // Pressed again before the game saw the last tap: the key is still
+    // down, and stays down for this press.
+    if (releasing.has(button)) {
+      clearTimeout(releasing.get(button));
+      releasing.delete(button);
+      return;
+    }
     var bound = typeof Module !== 'undefined' && Module._web_bound_key ? Module._web_bound_key(+button.dataset.binding) : -1;
     var key = bound >= 0 ? domKeyFor(bound) : null;
     if (key) {
-      heldKeys.set(button, key);
-      sendKey('keydown', key);
+      heldKeys.set(button, { keyCode: key.keyCode, location: key.location, down: sendKey('keydown', key) });
     }
   }
 
@@ -105,11 +136,8 @@
     }
     holders.delete(button);
     button.classList.remove('pressed');
-    var key = heldKeys.get(button);
-    if (key) {
-      heldKeys.delete(button);
-      sendKey('keyup', key);
-    }
+    if (heldKeys.has(button))
+      keyUpOnceTaken(button);
   }
 
   function releaseAll() {

@@ -62,6 +62,12 @@ bool same_format(const SDL_PixelFormat* a, const SDL_PixelFormat* b)
 
 } // namespace
 
+SDL_Surface* decode_bmp(const uint8_t* bytes, int size)
+{
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes, size);
+    return stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
+}
+
 SDL_Surface* picture_in_display_format(SDL_Surface* picture)
 {
     if (!picture || !screen || picture->format->palette || screen->format->palette

@@ -103,11 +103,8 @@ PictureLoad load_picture_checked(const char* path, SDL_Surface** out)
         return archive_has_entry(ARCHIVE_GFX, entry) ? PICTURE_BROKEN : PICTURE_MISSING;
     PictureSize limit = picture_size_limit(entry);
     SDL_Surface* picture = nullptr;
-    if (size > 0 && bmp_header_fits(bytes, (size_t)size, limit.w, limit.h)) {
-        SDL_RWops* stream = SDL_RWFromMem(bytes, size);
-        if (stream)
-            picture = SDL_LoadBMP_RW(stream, 1);
-    }
+    if (size > 0 && bmp_header_fits(bytes, (size_t)size, limit.w, limit.h))
+        picture = decode_bmp(bytes, size);
     free(bytes);
     *out = picture;
     return picture ? PICTURE_LOADED : PICTURE_BROKEN;

@@ -2,6 +2,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
+
 extern SDL_Surface* pic_icon;
 extern SDL_Surface* pic_tiles1;
 extern SDL_Surface* pic_tiles2;
@@ -29,6 +31,10 @@ SDL_Surface* load_picture(const char* path);
 // the header check or does not decode.
 enum PictureLoad { PICTURE_LOADED, PICTURE_MISSING, PICTURE_BROKEN };
 PictureLoad load_picture_checked(const char* path, SDL_Surface** out);
+
+// Decodes a BMP held in memory (already through bmp_header_fits), or null.
+// Each target has its own side, beside picture_in_display_format.
+SDL_Surface* decode_bmp(const uint8_t* bytes, int size);
 
 // The picture in the pixel format of `screen`, so blits onto the screen are
 // plain copies instead of a conversion of every pixel on every frame. Done

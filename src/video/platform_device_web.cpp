@@ -107,11 +107,28 @@ void device_update_rects(SDL_Surface* display, int, SDL_Rect*)
     SDL_Flip(display);
 }
 
+EM_JS(void, put_surface_pixels, (SDL_Surface* surface, const void* pixels, int width, int height), {
+    var canvas = SDL.surfaces[surface];
+    var image = canvas.ctx.createImageData(width, height);
+    image.data.set(HEAPU8.subarray(pixels, pixels + width * height * 4));
+    canvas.ctx.putImageData(image, 0, 0);
+});
+
+void web_show_surface_pixels(SDL_Surface* surface)
+{
+    // Every surface here is 32 bits a pixel, rows without padding.
+    if (surface && surface->pixels && surface->pitch == surface->w * 4)
+        put_surface_pixels(surface, surface->pixels, surface->w, surface->h);
+}
+
 void plat_set_color_key(SDL_Surface* picture, Uint32, Uint32 key)
 {
     // Emscripten ignores colour keys; its blits honour alpha instead. Every
-    // pixel of the key colour becomes fully transparent, once, at load.
-    if (!picture || SDL_LockSurface(picture) < 0)
+    // pixel of the key colour becomes fully transparent, once, at load. A
+    // picture fresh from the loader holds the same pixels in its memory as
+    // in its canvas, so they are changed there and given to the canvas
+    // once: reading a canvas back is what a lock costs.
+    if (!picture || !picture->pixels || picture->pitch != picture->w * 4)
         return;
     const SDL_PixelFormat* f = picture->format;
     const Uint32 colour = f->Rmask | f->Gmask | f->Bmask;
@@ -121,7 +138,7 @@ void plat_set_color_key(SDL_Surface* picture, Uint32, Uint32 key)
         for (int x = 0; x < picture->w; x++)
             row[x] = (row[x] & colour) == (key & colour) ? 0 : row[x] | alpha;
     }
-    SDL_UnlockSurface(picture);
+    web_show_surface_pixels(picture);
 }
 
 const char* plat_key_name(int key)

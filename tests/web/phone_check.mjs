@@ -131,8 +131,8 @@ function watchTheGame(page) {
     const when = (ready) => new Promise((resolve) => (ready() ? resolve() : waiters.push({ ready, resolve })));
     window.gameWatch = {
       seen,
-      framesFromNow: (n) => { const at = seen.frames + n; return when(() => seen.frames >= at); },
       standing: (from) => when(() => !walking && seen.frames >= from),
+      stepAfter: (steps) => when(() => seen.steps > steps),
     };
   });
 }
@@ -153,13 +153,23 @@ async function hold(page, box) {
   return page.touchscreen.touchStart(...centre(box));
 }
 
-// A tap the game sees: the finger stays down over two of its frames, so
-// one of its looks at the input falls inside the tap however slow the
-// frames are, and lifts well before a step (six frames) would repeat.
+// A tap as short as a finger can make it: down and up go out together, so
+// that however late this test gets to run, the finger never stays down
+// long enough for a second step (six frames). That the game sees even such
+// a tap is the page's business.
+const sessions = new WeakMap();
+let touchId = 1000;
+
 async function tap(page, box) {
-  const touch = await hold(page, box);
-  await within('two frames', page.evaluate(() => window.gameWatch.framesFromNow(2)), 5000);
-  await touch.end();
+  if (!sessions.has(page))
+    sessions.set(page, await page.createCDPSession());
+  const session = sessions.get(page);
+  const [x, y] = centre(box).map(Math.round);
+  const point = { x, y, radiusX: 0.5, radiusY: 0.5, force: 0.5, id: touchId++ };
+  await Promise.all([
+    session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] }),
+    session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [point] }),
+  ]);
 }
 
 async function tapCanvas(page, x, y) {
@@ -192,9 +202,8 @@ async function playRouteByTouch(t, page, presses, controls) {
                  page.evaluate((from) => window.gameWatch.standing(from), earliest), 5000);
     const before = await page.evaluate(() => window.gameWatch.seen.steps);
     await tap(page, controls[PAD[press.key]]);
+    await within(`a step ${what}`, page.evaluate((before) => window.gameWatch.stepAfter(before), before), 5000);
     const seen = await page.evaluate(() => window.gameWatch.seen);
-    if (seen.steps === before)
-      throw new Error(`no step ${what}`);
     earliest = seen.stepFrame + press.gap - 1;
   }
   await within('the last step', page.evaluate(() => window.gameWatch.standing(0)), 5000);

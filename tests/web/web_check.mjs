@@ -110,11 +110,18 @@ function route(level) {
 
 // ---- the page ----
 
+function filesUnder(dir) {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
+    const path = join(dir, entry.name);
+    return entry.isDirectory() ? filesUnder(path) : entry.isFile() ? [path] : [];
+  });
+}
+
 function pageWeight() {
   let raw = 0;
   let gzip = 0;
-  for (const name of readdirSync(dist)) {
-    const bytes = readFileSync(join(dist, name));
+  for (const file of filesUnder(dist)) {
+    const bytes = readFileSync(file);
     raw += bytes.length;
     gzip += gzipSync(bytes, { level: 9 }).length;
   }
@@ -203,24 +210,58 @@ async function clickAt(page, x, y) {
   await page.mouse.click(box.x + (x + 0.5) * box.width / W, box.y + (y + 0.5) * box.height / H);
 }
 
+// The hero's steps, counted by the page as the game publishes its status
+// at the end of each frame, and a key to let go of the moment the next
+// step starts: the game then takes the key-up at its next look, so a press
+// is exactly one step however late this test gets to run (a key still down
+// when a step ends, six frames on, would walk a second one).
+function watchSteps(page) {
+  return page.evaluate(() => {
+    if (window.heroSteps)
+      return;
+    const steps = { count: 0, frame: 0, releaseKeyCode: 0 };
+    let walking = Module.heroWalking;
+    Object.defineProperty(Module, 'heroWalking', {
+      configurable: true,
+      get: () => walking,
+      set: (now) => {
+        if (now && !walking) {
+          steps.count++;
+          steps.frame = Module.framesDone;
+          if (steps.releaseKeyCode)
+            document.dispatchEvent(new KeyboardEvent('keyup', { keyCode: steps.releaseKeyCode, which: steps.releaseKeyCode, bubbles: true }));
+          steps.releaseKeyCode = 0;
+        }
+        walking = now;
+      },
+    });
+    window.heroSteps = steps;
+  });
+}
+
+const ARROW_KEY_CODES = { ArrowUp: 38, ArrowDown: 40, ArrowLeft: 37, ArrowRight: 39 };
+
 // A level's route fed as key presses in real time. Each key goes down once
 // the hero stands still and the route's frames since the last press have
-// passed, and comes up as soon as he walks: a press is taken exactly once
-// however late the browser delivers it (a step takes six frames).
+// passed, and comes up as he starts the step (the keyboard's own key-up
+// follows whenever the test gets to it, and changes nothing).
 async function playRoute(page, presses) {
+  await watchSteps(page);
   let earliest = 0;
   for (const press of presses) {
     await until('the hero to stand still', async () => {
       const now = await status(page);
       return !now.walking && now.frames >= earliest;
     }, 5000);
+    const before = await page.evaluate((keyCode) => {
+      window.heroSteps.releaseKeyCode = keyCode;
+      return window.heroSteps.count;
+    }, ARROW_KEY_CODES[press.key]);
     await page.keyboard.down(press.key);
-    const taken = await until(`a step ${press.key}`, async () => {
-      const now = await status(page);
-      return now.walking && now;
-    }, 5000);
+    const taken = await until(`a step ${press.key}`, () => page.evaluate(
+      (before) => window.heroSteps.count > before && window.heroSteps.frame, before), 5000);
     await page.keyboard.up(press.key);
-    earliest = taken.frames + press.gap - 1;
+    earliest = taken + press.gap - 1;
   }
   await until('the last step', async () => !(await status(page)).walking, 5000);
 }

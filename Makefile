@@ -221,6 +221,7 @@ web-serve: web
 	node web/serve.mjs $(WEB_BUILD)/dist $(WEB_PORT)
 
 web-check: web
+	@cmake --build $(BUILD) -j $(JOBS) --target vorp-solve vorp-levelc > /dev/null
 	@mkdir -p $(WEB_BUILD)/driver
 	cp tests/web/package.json tests/web/package-lock.json $(WEB_BUILD)/driver/
 	cd $(WEB_BUILD)/driver && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error

@@ -22,7 +22,8 @@
   };
   var ended = Module.onGameEnded;
   Module.onGameEnded = function () {
-    ended();
+    if (ended)
+      ended();
     var status = document.getElementById('status');
     if (refusal && status)
       status.textContent = 'This link does not play: ' + refusal;

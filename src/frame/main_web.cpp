@@ -61,8 +61,16 @@ int main(int argc, char** argv)
     // desktop, then the game starts again from its intro in the same page.
     for (;;) {
         game_state_reset();
-        if (vorp_main(argc, argv, default_main_loop_ops()) != 0)
-            return 1;   // no display: nothing to start again
+        if (vorp_main(argc, argv, default_main_loop_ops()) != 0) {
+            // It could not start (no display, or a link's code or replay
+            // refused): starting again would fail the same way, so the
+            // page is told and says why.
+            EM_ASM({
+                if (Module.onGameEnded)
+                    Module.onGameEnded();
+            });
+            return 1;
+        }
         storage_save_now();
     }
 }

@@ -418,11 +418,21 @@ async function playByTouch(t, shots, context, problems) {
   t.check('phone: a direction held down keeps the hero walking, step after step', walked > 6,
           `${walked} frames walking (a step takes 6)`);
 
+  // A plain tap, as a finger gives it: the browser turns it into the click
+  // that may ask for full screen. (The pad's taps above are sent down and
+  // up at once, which a click needs no part of.)
   const fullScreen = await page.$('::-p-aria([name="Full screen"][role="button"])');
-  await tap(page, await fullScreen.boundingBox());
-  const full = await waitFor(t, 'full screen', () => page.evaluate(() => !!document.fullscreenElement), 3000).catch(() => false);
-  const offered = await page.evaluate(() => !document.querySelector('#touch-controls .full-screen').hidden);
-  t.check('phone: the Full screen button takes the page full screen and then gives way', full && !offered);
+  await page.touchscreen.tap(...centre(await fullScreen.boundingBox()));
+  const state = () => page.evaluate(() => ({
+    full: !!document.fullscreenElement,
+    offered: !document.querySelector('#touch-controls .full-screen').hidden,
+  }));
+  const seen = await waitFor(t, 'full screen', async () => {
+    const now = await state();
+    return now.full && !now.offered && now;
+  }, 3000).catch(() => null) || await state();
+  t.check('phone: the Full screen button takes the page full screen and then gives way', seen.full && !seen.offered,
+          `full screen ${seen.full}, button still offered ${seen.offered}`);
 }
 
 // ---- the desktop page and a gamepad ----

@@ -12,6 +12,7 @@
 #include "video/display.h"
 #include "video/pictures.h"
 
+#include "support/sanitized.h"
 #include "support/scratch_dir.h"
 
 #include <SDL.h>
@@ -37,18 +38,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 constexpr long PEAK_LIMIT_KB = 64 * 1024;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
-#else
-constexpr bool SANITIZED = false;
-#endif
 
 Bytes slurp(const fs::path& path)
 {

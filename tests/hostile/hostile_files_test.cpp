@@ -8,6 +8,7 @@
 #include "data/archive_writer.h"
 #include "data/file_read.h"
 
+#include "support/sanitized.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -36,18 +37,6 @@ namespace fs = std::filesystem;
 
 constexpr long PEAK_LIMIT_KB = 64 * 1024;
 constexpr long long HUGE_BYTES = 200LL * 1000 * 1000;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
-#else
-constexpr bool SANITIZED = false;
-#endif
 
 struct Outcome {
     bool ended = false;        // within the time allowed

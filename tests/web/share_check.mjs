@@ -9,23 +9,17 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { deflateRawSync } from 'node:zlib';
 
+import { routePresses } from './route_presses.mjs';
+
 const source = fileURLToPath(new URL('../..', import.meta.url));
 
-const KEYS = { 1: 'ArrowUp', 2: 'ArrowDown', 4: 'ArrowLeft', 8: 'ArrowRight' };
 const LEVEL = 'assets/levels/normal/001.txt';
 
 // The solver's route of a text level: held buttons per frame, and the
 // presses with the frames until the next one.
 function solverRoute(native) {
   const json = execFileSync(join(native, 'vorp-solve'), [join(source, LEVEL)], { stdio: ['ignore', 'pipe', 'ignore'] });
-  const frames = JSON.parse(json).frames.map((f) => f.held || 0);
-  const presses = [];
-  frames.forEach((held, frame) => {
-    if (held && held !== frames[frame - 1])
-      presses.push({ frame, key: KEYS[held] });
-  });
-  presses.forEach((p, i) => { p.gap = (i + 1 < presses.length ? presses[i + 1].frame : frames.length) - p.frame; });
-  return { frames, presses };
+  return routePresses(json);
 }
 
 // A replay of the route as the game writes one: the virtual clock of

@@ -14,6 +14,7 @@ import { gzipSync } from 'node:zlib';
 
 import { serve } from '../../web/serve.mjs';
 import { phoneChecks } from './phone_check.mjs';
+import { routePresses } from './route_presses.mjs';
 import { checkSharing } from './share_check.mjs';
 
 const options = parseOptions(process.argv.slice(2));
@@ -35,7 +36,6 @@ const CURSOR_X = 64;
 const SCROLLER_TOP = 208;
 // Native pictures are 16-bit, the page's 24-bit: 5-6-5 rounding is allowed.
 const CHANNEL_TOLERANCE = 12;
-const KEYS = { 1: 'ArrowUp', 2: 'ArrowDown', 4: 'ArrowLeft', 8: 'ArrowRight' };
 const PLAY_SECONDS = 20;
 
 const results = [];
@@ -96,16 +96,7 @@ function nativePictures() {
 function route(level) {
   const file = join(native, 'gen', 'maps', `vorp-${String(level).padStart(3, '0')}.vrl`);
   const json = execFileSync(join(native, 'vorp-solve'), [file], { stdio: ['ignore', 'pipe', 'ignore'] });
-  // Each press and the frames until the next one (a move takes six); a
-  // direction held over several frames is one press.
-  const frames = JSON.parse(json).frames.map((f) => f.held || 0);
-  const presses = [];
-  frames.forEach((held, frame) => {
-    if (held && held !== frames[frame - 1])
-      presses.push({ frame, key: KEYS[held] });
-  });
-  presses.forEach((p, i) => { p.gap = (i + 1 < presses.length ? presses[i + 1].frame : frames.length) - p.frame; });
-  return presses;
+  return routePresses(json).presses;
 }
 
 // ---- the page ----

@@ -21,6 +21,18 @@ int last_open_level(const std::string& set)
 
 constexpr int MOST_SYMMETRIC_BY_DESIGN = 4;
 
+// The text after "; KEY" on a comment line, trimmed; false on other lines.
+bool comment_value(const std::string& line, const std::string& key, std::string& value)
+{
+    size_t at = line.find_first_not_of(" \t", 1);
+    if (line.rfind(";", 0) != 0 || at == std::string::npos || line.compare(at, key.size(), key) != 0)
+        return false;
+    value = line.substr(at + key.size());
+    size_t a = value.find_first_not_of(" \t"), b = value.find_last_not_of(" \t\r");
+    value = a == std::string::npos ? "" : value.substr(a, b - a + 1);
+    return true;
+}
+
 } // namespace
 
 LevelSource source_of_text(const std::string& set, int number, const std::string& text)
@@ -40,6 +52,17 @@ LevelSource source_of_text(const std::string& set, int number, const std::string
             s.symmetric_by_design = true;
         if (line.find("teaches waiting") != std::string::npos)
             s.teaches_waiting = true;
+        std::string value;
+        if (comment_value(line, "idea:", value))
+            s.idea = value;
+        if (comment_value(line, "group:", value))
+            s.group = value;
+        if (comment_value(line, "needs:", value)) {
+            std::istringstream tags(value);
+            std::string tag;
+            while (tags >> tag)
+                s.needs.push_back(tag);
+        }
     }
     return s;
 }
@@ -80,8 +103,11 @@ std::vector<RuleBreak> level_rule_breaks(const LevelFacts& f)
                                 100 * m.walker_share())});
     if (m.needs_wait && !s.teaches_waiting)
         breaks.push_back({"waiting", "no route without standing still, and the level is not the one that teaches waiting"});
-    if (m.spare_share() < 0.5)
-        breaks.push_back({"spare", format("the solver has %.0f %% of the clock to spare, at least 50 %% wanted",
+    if (needs_clock(s) && (m.spare_share() < 0.08 - 1e-9 || m.spare_share() > 0.25 + 1e-9))
+        breaks.push_back({"spare", format("the solver has %.0f %% of the clock to spare, a clock level wants 8 to 25 %%",
+                                100 * m.spare_share())});
+    else if (!needs_clock(s) && m.spare_share() < 0.25 - 1e-9)
+        breaks.push_back({"spare", format("the solver has %.0f %% of the clock to spare, at least 25 %% wanted",
                                 100 * m.spare_share())});
     double hidden_limit = s.number <= last_open_level(s.set) ? 0.4 : 0.6;
     if (m.hidden_share() > hidden_limit + 1e-9)
@@ -100,6 +126,49 @@ std::vector<RuleBreak> level_rule_breaks(const LevelFacts& f)
             breaks.push_back({"teleport", "a teleport end hides under a plain tile; draw it as T"});
             break;
         }
+    return breaks;
+}
+
+bool needs_clock(const LevelSource& source)
+{
+    return std::find(source.needs.begin(), source.needs.end(), "clock") != source.needs.end();
+}
+
+int most_parts(const std::string& set, int number)
+{
+    return set == "normal" && number >= 44 ? 1 : 2;
+}
+
+std::vector<RuleBreak> idea_rule_breaks(const LevelSource& s, const IdeaFacts& facts)
+{
+    std::vector<RuleBreak> breaks;
+    if (s.idea.empty())
+        breaks.push_back({"idea", "no \"; idea:\" line saying what the level is about"});
+    if (s.needs.empty())
+        breaks.push_back({"idea", "no \"; needs:\" line naming the tags the level proves"});
+    for (const std::string& tag : s.needs)
+        if (!known_tag(tag))
+            breaks.push_back({"idea", "\"" + tag + "\" is not a tag of the vocabulary"});
+    for (const TagProof& p : facts.needs)
+        if (p.verdict != TAG_PROVEN && known_tag(p.tag))
+            breaks.push_back({"tag", "the tag " + p.tag + " is " + verdict_text(p.verdict) + ": " + p.denial});
+    for (const Ornament& o : facts.ornaments) {
+        std::string where;
+        for (auto [col, row] : o.cells)
+            where += (where.empty() ? " at column " : " and column ") + std::to_string(col) + ", row " +
+                     std::to_string(row);
+        if (o.without == SOLVE_FOUND)
+            breaks.push_back({"decoration", "the " + o.kind + where + " is decoration: made a hole, the level has a route of " +
+                                                std::to_string(o.route_moves) + " moves"});
+        else if (o.without == SOLVE_UNKNOWN)
+            breaks.push_back({"decoration", "the " + o.kind + where + " may be decoration: the solver gave up without it"});
+    }
+    int most = most_parts(s.set, s.number);
+    if (facts.parts.parts > most)
+        breaks.push_back({"parts", "cut at column " + std::to_string(facts.parts.col) + ", row " +
+                                       std::to_string(facts.parts.row) + " the field falls into " +
+                                       std::to_string(facts.parts.parts) + " pieces, at most " + std::to_string(most) +
+                                       " allowed"});
     return breaks;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "design_checks.h"
+#include "level_tags.h"
 #include "measures.h"
 
 // A level source with what its comments declare about it.
@@ -19,6 +21,12 @@ struct LevelSource {
     // "; teaches waiting": the one level of a set whose route stands still
     // on a double tile in front of the only way on.
     bool teaches_waiting = false;
+    // "; idea: ..." the level's idea in a player's words; "; needs: ..."
+    // the tags (level_tags.h) it must prove; "; group: ..." the theme of
+    // the group the level opens.
+    std::string idea;
+    std::vector<std::string> needs;
+    std::string group;
 };
 
 LevelSource source_of_text(const std::string& set, int number, const std::string& text);
@@ -45,6 +53,26 @@ struct RuleBreak {
                         // teleport, symmetric, start, end, order, combination
     std::string text;   // what is wrong, in figures
 };
+
+// What the idea rules look at: the proofs of the tags the level needs,
+// its rails, arrows and teleport pair tried as holes, and its Parts.
+struct IdeaFacts {
+    std::vector<TagProof> needs;
+    std::vector<Ornament> ornaments;
+    PartsFigure parts;
+};
+
+// The most pieces a level's field may fall into at a cut the route
+// crosses once: the finales of the normal set are one piece.
+int most_parts(const std::string& set, int number);
+
+// The rules about a level's idea: an idea line and tags, every tag
+// proven, no decoration, Parts. Keys: idea, tag, decoration, parts.
+std::vector<RuleBreak> idea_rule_breaks(const LevelSource& source, const IdeaFacts& facts);
+
+// The share of the clock a route must leave: at least 25 %, and for a
+// level that needs the clock at most 25 % and at least 8 %.
+bool needs_clock(const LevelSource& source);
 
 // One entry per rule the level breaks; empty when it meets them all.
 std::vector<RuleBreak> level_rule_breaks(const LevelFacts& facts);

@@ -58,6 +58,7 @@ struct Child {
     int end_frame;     // first frame after the move
     int order;         // smaller is tried first
     Snapshot snap;
+    std::string rule_memory;   // the denied technique's memory after the move
 };
 
 constexpr int MAX_FRAMES_PER_MOVE = 2000;
@@ -92,6 +93,10 @@ struct Search {
     bool step[FIELD_COLS][FIELD_ROWS][4] = {};
     // Where the search's cut test found the level lost, for the verdict.
     int dead_col = 0, dead_row = 0;
+    // A technique the route may not use, and what it remembers of the
+    // route to the position under search.
+    const RouteRule* rule = nullptr;
+    std::string rule_memory;
 };
 
 bool breakable(int32_t state)
@@ -173,6 +178,12 @@ Key state_key(const Search& s)
     }
     a = mix(a, word);
     b = mix(b ^ 0x5bd1e995u, word + 0x1234567);
+    // Positions that differ in what a denied technique remembers of the
+    // route are different positions.
+    for (char c : s.rule_memory) {
+        a = mix(a, (uint64_t)(uint8_t)c + 0x100);
+        b = mix(b, (uint64_t)(uint8_t)c * 131 + 17);
+    }
     return {a, b};
 }
 
@@ -659,6 +670,14 @@ int onward_exits()
     return exits;
 }
 
+// Asks the denied technique, if any, about the move just played from
+// (from_col, from_row); `memory` is the route's so far and becomes the
+// memory after the move.
+bool rule_allows(const Search& s, int from_col, int from_row, int move, const Cells& entered, std::string& memory)
+{
+    return !s.rule || s.rule->allows(from_col, from_row, hero.hero_col, hero.hero_row, move, entered, memory);
+}
+
 bool out_of_time(Search& s)
 {
     if (s.node_budget && s.nodes > s.node_budget)
@@ -707,6 +726,9 @@ int search(Search& s, int frame, int last_frame, int budget)
     s.memo[key] = {frame, budget, true};
 
     Snapshot here = take_snapshot(s);
+    const std::string memory_here = s.rule_memory;
+    const int from_col = hero.hero_col, from_row = hero.hero_row;
+    Cells entered;
     std::vector<Child> children;
     const Cell& under = field_cell(hero.hero_col, hero.hero_row);
     bool may_wait = s.allow_wait && under.state == DOUBLE && under.steps == 0;
@@ -714,15 +736,19 @@ int search(Search& s, int frame, int last_frame, int budget)
         restore(s, here);
         int end = frame;
         Outcome out;
+        entered.clear();
         if (move == 0) {
             out = play_move(s, 0, end);
         } else {
             bool refused = false;
-            out = play_move(s, move, end, &refused);
+            out = play_move(s, move, end, &refused, s.rule ? &entered : nullptr);
             if (refused)
                 continue;
         }
         if (out == OUT_FELL || out == OUT_TIME_UP)
+            continue;
+        std::string memory = memory_here;
+        if (!rule_allows(s, from_col, from_row, move, entered, memory))
             continue;
         if (out == OUT_DONE) {
             s.route.push_back(move);
@@ -733,7 +759,7 @@ int search(Search& s, int frame, int last_frame, int budget)
         if (hopeless(s))
             continue;
         int order = onward_exits() * 16 + s.rank[move];
-        children.push_back({move, end, order, take_snapshot(s)});
+        children.push_back({move, end, order, take_snapshot(s), memory});
     }
     // Fewest ways on first: a tile with one way left must be taken now.
     std::stable_sort(children.begin(), children.end(),
@@ -747,6 +773,7 @@ int search(Search& s, int frame, int last_frame, int budget)
         }
         const Child& child = children[i];
         restore(s, child.snap);
+        s.rule_memory = child.rule_memory;
         s.route.push_back(child.move);
         s.route_forced.push_back(children.size() == 1);
         int below = search(s, child.end_frame, last_frame, budget - cost);
@@ -780,6 +807,7 @@ bool search_rounds(Search& s, const Snapshot& origin, int first_frame, int last_
 {
     for (; s.round < ROUNDS; s.round++) {
         restore(s, origin);
+        s.rule_memory.clear();   // every search starts where the route does
         s.route.clear();
         s.route_forced.clear();
         int found = search(s, first_frame, last_frame, ROUND_BUDGETS[s.round]);
@@ -861,9 +889,16 @@ bool walk_completes(Search& s, const Origin& origin, const std::vector<int>& mov
     restore(s, origin.snap);
     int frame = origin.frame;
     std::vector<int> route;
+    std::string memory;
+    Cells entered;
     for (int move : moves) {
-        Outcome out = play_move(s, move, frame);
+        int from_col = hero.hero_col, from_row = hero.hero_row;
+        entered.clear();
+        Outcome out = play_move(s, move, frame, nullptr, &entered);
         route.push_back(move);
+        // A walk that uses the denied technique is no route here.
+        if ((out == OUT_REST || out == OUT_DONE) && !rule_allows(s, from_col, from_row, move, entered, memory))
+            break;
         if (out == OUT_DONE) {
             s.route = route;
             s.route_forced.assign(route.size(), 0);
@@ -990,6 +1025,8 @@ void set_up_search(Search& s, int seconds, const SolveOptions& options)
     s.allow_wait = options.allow_wait;
     s.node_budget = options.node_budget;
     s.cancel = options.cancel;
+    s.rule = options.rule;
+    s.rule_memory.clear();
     set_direction_order(s, options.direction_order);
     s.started = std::chrono::steady_clock::now();
     s.teleports = summary.teleport_a_col != 0 || summary.teleport_b_col != 0;

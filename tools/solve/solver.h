@@ -20,6 +20,8 @@ enum ClockModel {
     CLOCK_WORST = 1,
 };
 
+struct RouteRule;
+
 struct SolveOptions {
     double time_limit_s = 60.0;
     ClockModel clock = CLOCK_WORST;
@@ -50,6 +52,8 @@ struct SolveOptions {
     // equally promising moves; 0 is up, down, left, right. Search effort
     // swings with it, so levels are compared by the median over several.
     int direction_order = 0;
+    // A technique the route may not use (see RouteRule); none when null.
+    const RouteRule* rule = nullptr;
 };
 
 struct SolveResult {
@@ -97,6 +101,18 @@ int start_play(const uint8_t* vrl, int size, std::string* problem = nullptr);
 // arrow or sent on by a teleport too) is added to it.
 using Cells = std::vector<std::pair<int, int>>;
 MoveOutcome play_step(int move, int& frame, int seconds, ClockModel clock, Cells* entered = nullptr);
+
+// A technique denied to the search, to prove that a level needs it: asked
+// about every move of a route (from where the hero stood to where he comes
+// to rest, 0 for a wait, with the cells he entered on the way), it says
+// whether the route may take it. What it must remember of the route so
+// far it keeps in `memory` (empty as the level begins), which the search
+// counts as part of the position.
+struct RouteRule {
+    virtual ~RouteRule() = default;
+    virtual bool allows(int from_col, int from_row, int to_col, int to_row, int move, const Cells& entered,
+                        std::string& memory) const = 0;
+};
 
 // True when the field as it stands already shows that the level is lost
 // to anyone who looks: a tile cut off from the hero, a tile that would

@@ -1,0 +1,209 @@
+// vorp-levelcheck FILE.txt [--set normal|classic --number N] [--time-limit S] [--plays N] [--orders N]
+// Everything the level gate asks of one level source, worked out at once
+// for its designer: the route and its spare time, the idea and needs lines,
+// each needed tag proven or not (with what the denied search found), the
+// other tags the level happens to prove, rails, arrows and teleports it
+// could do without, Parts, walker wins, decisions and search effort.
+// The set and number come from the path (.../normal/012.txt) unless given.
+// Exit status 0 every idea rule met, 1 some broken, 2 unreadable.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "design_checks.h"
+#include "level_rules.h"
+#include "level_tags.h"
+
+namespace {
+
+struct Args {
+    const char* path = nullptr;
+    std::string set;
+    int number = 0;
+    double seconds = 10.0;
+    int plays = 1000;
+    int orders = 9;
+};
+
+bool parse(int argc, char** argv, Args& a)
+{
+    for (int i = 1; i < argc; i++) {
+        std::string arg = argv[i];
+        bool more = i + 1 < argc;
+        if (arg == "--set" && more)
+            a.set = argv[++i];
+        else if (arg == "--number" && more)
+            a.number = atoi(argv[++i]);
+        else if (arg == "--time-limit" && more)
+            a.seconds = atof(argv[++i]);
+        else if (arg == "--plays" && more)
+            a.plays = atoi(argv[++i]);
+        else if (arg == "--orders" && more)
+            a.orders = atoi(argv[++i]);
+        else if (!a.path && arg[0] != '-')
+            a.path = argv[i];
+        else
+            return false;
+    }
+    return a.path && (a.set.empty() || a.set == "normal" || a.set == "classic");
+}
+
+// ".../normal/012.txt" gives normal and 12.
+void set_from_path(Args& a)
+{
+    std::string p = a.path;
+    size_t slash = p.find_last_of('/');
+    std::string file = slash == std::string::npos ? p : p.substr(slash + 1);
+    std::string dir = slash == std::string::npos ? "" : p.substr(0, slash);
+    std::string parent = dir.substr(dir.find_last_of('/') == std::string::npos ? 0 : dir.find_last_of('/') + 1);
+    if (a.set.empty() && (parent == "normal" || parent == "classic"))
+        a.set = parent;
+    if (a.number == 0 && file.size() == 7 && file.compare(3, 4, ".txt") == 0 && isdigit((unsigned char)file[0]))
+        a.number = atoi(file.substr(0, 3).c_str());
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+std::string cell_list(const std::vector<std::pair<int, int>>& cells)
+{
+    std::string out;
+    for (auto [col, row] : cells)
+        out += (out.empty() ? "column " : " and column ") + std::to_string(col) + ", row " + std::to_string(row);
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Args a;
+    if (!parse(argc, argv, a)) {
+        fprintf(stderr, "usage: vorp-levelcheck FILE.txt [--set normal|classic --number N] [--time-limit S] "
+                        "[--plays N] [--orders N]\n");
+        return 2;
+    }
+    set_from_path(a);
+    std::ifstream in(a.path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        fprintf(stderr, "%s: cannot read\n", a.path);
+        return 2;
+    }
+    LevelSource source = source_of_text(a.set.empty() ? "normal" : a.set, a.number, text.str());
+    std::vector<uint8_t> vrl;
+    if (!level_of_grid(source.grid, vrl)) {
+        fprintf(stderr, "%s: not a level\n", a.path);
+        return 2;
+    }
+    auto began = std::chrono::steady_clock::now();
+    printf("%s: %s", a.path, source.name.empty() ? "(no name)" : source.name.c_str());
+    if (!a.set.empty() && a.number)
+        printf(" (%s %d)", a.set.c_str(), a.number);
+    printf("\nidea: %s\nneeds:", source.idea.empty() ? "MISSING" : source.idea.c_str());
+    for (const std::string& t : source.needs)
+        printf(" %s", t.c_str());
+    printf("%s\n", source.needs.empty() ? " MISSING" : "");
+    if (!source.group.empty())
+        printf("group: %s\n", source.group.c_str());
+
+    SolveOptions solve;
+    solve.time_limit_s = a.seconds;
+    SolveResult route = solve_level(vrl.data(), (int)vrl.size(), solve);
+    if (route.status == SOLVE_BAD_LEVEL) {
+        printf("route: MALFORMED: %s\n", route.message.c_str());
+        return 1;
+    }
+    if (route.status != SOLVE_FOUND) {
+        printf("route: %s%s\n", route.status == SOLVE_UNSOLVABLE ? "UNSOLVABLE: " : "UNKNOWN: the solver gave up",
+               route.message.c_str());
+        return 1;
+    }
+    double spare = route.time_limit ? 100.0 * route.seconds_left / route.time_limit : 0;
+    printf("route: solvable, %zu moves, %d s spare of %d s (%.0f %%), %d tiles (%.2f s)\n", route.moves.size(),
+           route.seconds_left, route.time_limit, spare, route.breakable, route.elapsed_s);
+
+    auto tags_began = std::chrono::steady_clock::now();
+    IdeaFacts facts;
+    TagOptions needed_time{a.seconds};
+    printf("needed tags:\n");
+    for (const std::string& tag : source.needs) {
+        if (!known_tag(tag)) {
+            printf("  %-14s UNKNOWN TAG\n", tag.c_str());
+            continue;
+        }
+        facts.needs.push_back(prove_tag(tag, source.grid, needed_time));
+        const TagProof& p = facts.needs.back();
+        printf("  %-14s %-11s denied: %s\n", tag.c_str(), verdict_text(p.verdict), p.denial.c_str());
+    }
+    std::string also, unsettled;
+    TagOptions other_time{std::min(a.seconds, 2.0)};
+    for (const TagDefinition& t : tag_vocabulary()) {
+        if (std::find(source.needs.begin(), source.needs.end(), t.name) != source.needs.end())
+            continue;
+        TagProof p = prove_tag(t.name, source.grid, other_time);
+        if (p.verdict == TAG_PROVEN)
+            also += std::string(" ") + t.name;
+        else if (p.verdict == TAG_UNSETTLED)
+            unsettled += std::string(" ") + t.name;
+    }
+    printf("other tags proven:%s\n", also.empty() ? " none" : also.c_str());
+    if (!unsettled.empty())
+        printf("other tags unsettled (solver gave up):%s\n", unsettled.c_str());
+
+    double tag_seconds = seconds_since(tags_began);
+    auto ornaments_began = std::chrono::steady_clock::now();
+    facts.ornaments = try_without_ornaments(source.grid, std::min(a.seconds, 3.0));
+    int decoration = 0;
+    for (const Ornament& o : facts.ornaments)
+        if (o.without != SOLVE_UNSOLVABLE) {
+            printf("decoration: the %s at %s %s\n", o.kind.c_str(), cell_list(o.cells).c_str(),
+                   o.without == SOLVE_FOUND ? ("can be a hole (route of " + std::to_string(o.route_moves) + " moves)").c_str()
+                                            : "may be: the solver gave up without it");
+            decoration++;
+        }
+    if (!decoration)
+        printf("decoration: none (%zu rails, arrows and teleport pairs, each needed)\n", facts.ornaments.size());
+
+    double ornament_seconds = seconds_since(ornaments_began);
+    facts.parts = parts_of(source.grid, vrl, route.moves);
+    if (facts.parts.col)
+        printf("parts: %d (cut at column %d, row %d)\n", facts.parts.parts, facts.parts.col, facts.parts.row);
+    else
+        printf("parts: %d (no cut the route crosses once splits the field)\n", facts.parts.parts);
+
+    auto measures_began = std::chrono::steady_clock::now();
+    MeasureOptions measure;
+    measure.walker_plays = a.plays;
+    measure.orders = a.orders;
+    LevelMeasures m = measure_level(vrl, measure);
+    printf("walker: %.1f %% of %d plays\n", 100 * m.walker_share(), m.walker_plays);
+    printf("decisions: %d, hidden %d (%d losing moves, %d of them hidden)%s\n", m.decisions, m.hidden, m.losing_moves,
+           m.hidden_moves, m.undecided ? " (some probes gave up)" : "");
+    if (!m.nodes_by_order.empty())
+        printf("nodes over %zu orders: min %llu, geometric mean %.0f, max %llu%s%s\n", m.nodes_by_order.size(),
+               (unsigned long long)m.min_nodes, m.mean_nodes, (unsigned long long)m.max_nodes,
+               m.orders_differ ? " (orders more than 10x apart: not a figure to order by)" : "",
+               m.orders_unsettled ? " (some orders hit their budget)" : "");
+
+    double measure_seconds = seconds_since(measures_began);
+    std::vector<RuleBreak> breaks = idea_rule_breaks(source, facts);
+    bool clock = needs_clock(source);
+    if (clock ? spare < 8 - 1e-9 || spare > 25 + 1e-9 : spare < 25 - 1e-9)
+        breaks.push_back({"spare", std::string("spare ") + std::to_string((int)(spare + 0.5)) + " %, " +
+                                       (clock ? "a clock level wants 8 to 25 %" : "at least 25 % wanted")});
+    printf("gate:%s\n", breaks.empty() ? " every idea rule met" : "");
+    for (const RuleBreak& b : breaks)
+        printf("  FAIL %s [%s]\n", b.text.c_str(), b.rule.c_str());
+    printf("(checked in %.1f s: tags %.1f s, decoration %.1f s, walker, decisions and nodes %.1f s)\n",
+           seconds_since(began), tag_seconds, ornament_seconds, measure_seconds);
+    return breaks.empty() ? 0 : 1;
+}

@@ -54,6 +54,8 @@ std::vector<Ornament> try_without_ornaments(const Grid& grid, double seconds_eac
 
 int pieces_without(const Grid& grid, int cut_col, int cut_row)
 {
+    // The teleport pair joins the pieces it links, as a door would.
+    std::vector<std::pair<int, int>> ends = teleport_ends(grid);
     bool seen[LEVEL_COLS + 2][LEVEL_ROWS + 2] = {};
     int pieces = 0;
     for (int row = 1; row <= LEVEL_ROWS; row++)
@@ -66,9 +68,16 @@ int pieces_without(const Grid& grid, int cut_col, int cut_row)
             while (!stack.empty()) {
                 auto [c, r] = stack.back();
                 stack.pop_back();
-                const int dc[4] = {0, 0, -1, 1}, dr[4] = {-1, 1, 0, 0};
-                for (int d = 0; d < 4; d++) {
+                const int dc[5] = {0, 0, -1, 1, 0}, dr[5] = {-1, 1, 0, 0, 0};
+                for (int d = 0; d < 5; d++) {
                     int nc = c + dc[d], nr = r + dr[d];
+                    if (d == 4) {
+                        if (ends.size() != 2 || (std::make_pair(c, r) != ends[0] && std::make_pair(c, r) != ends[1]))
+                            continue;
+                        auto other = std::make_pair(c, r) == ends[0] ? ends[1] : ends[0];
+                        nc = other.first;
+                        nr = other.second;
+                    }
                     if (nc < 1 || nc > LEVEL_COLS || nr < 1 || nr > LEVEL_ROWS || seen[nc][nr] ||
                         !tile_at(grid, nc, nr) || (nc == cut_col && nr == cut_row))
                         continue;

@@ -27,7 +27,8 @@ struct PartsFigure {
 
 // Cuts the field of tiles (every cell drawn with a tile) at each cell the
 // route enters exactly once (the start counts as entered as the level
-// begins) and counts the pieces of the tiles left, joined side by side.
+// begins) and counts the pieces of the tiles left, joined side by side
+// and through the teleport pair.
 PartsFigure parts_of(const Grid& grid, const std::vector<uint8_t>& vrl, const std::vector<int>& route);
 
 // The pieces of tiles in a grid with one cell (column, row from 1) cut

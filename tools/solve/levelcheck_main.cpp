@@ -185,9 +185,10 @@ int main(int argc, char** argv)
     measure.walker_plays = a.plays;
     measure.orders = a.orders;
     LevelMeasures m = measure_level(vrl, measure);
-    printf("walker: %.1f %% of %d plays\n", 100 * m.walker_share(), m.walker_plays);
-    printf("decisions: %d, hidden %d (%d losing moves, %d of them hidden)%s\n", m.decisions, m.hidden, m.losing_moves,
-           m.hidden_moves, m.undecided ? " (some probes gave up)" : "");
+    printf("walkers: careful %.1f %%, looking two moves ahead %.1f %% (of %d plays each)\n", 100 * m.walker_share(),
+           100 * m.lookahead_share(), m.walker_plays);
+    printf("decisions: %d, hidden %d (loss not seen within two moves; %d losing moves, %d of them hidden)%s\n",
+           m.decisions, m.hidden, m.losing_moves, m.hidden_moves, m.undecided ? " (some probes gave up)" : "");
     if (!m.nodes_by_order.empty())
         printf("nodes over %zu orders: min %llu, geometric mean %.0f, max %llu%s%s\n", m.nodes_by_order.size(),
                (unsigned long long)m.min_nodes, m.mean_nodes, (unsigned long long)m.max_nodes,

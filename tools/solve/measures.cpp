@@ -56,8 +56,9 @@ bool safe_move(int move, int& frame, int seconds, ClockModel clock, MoveOutcome&
     return out == MOVE_DONE || (out == MOVE_REST && !plainly_lost());
 }
 
-// True when a look one step further still shows a safe move.
-bool looks_open(int frame, int seconds, ClockModel clock, const std::vector<std::pair<int, int>>& cells)
+// True when a look `depth` moves further still shows a row of safe moves
+// (or one that completes the level).
+bool looks_open(int frame, int seconds, ClockModel clock, const std::vector<std::pair<int, int>>& cells, int depth)
 {
     Position here;
     here.cells = cells;
@@ -66,7 +67,8 @@ bool looks_open(int frame, int seconds, ClockModel clock, const std::vector<std:
     for (int move = DIR_UP; move <= DIR_RIGHT && !open; move++) {
         int end = frame;
         MoveOutcome out;
-        open = safe_move(move, end, seconds, clock, out);
+        open = safe_move(move, end, seconds, clock, out) &&
+               (depth <= 1 || out == MOVE_DONE || looks_open(end, seconds, clock, cells, depth - 1));
         put_back(here);
     }
     return open;
@@ -86,7 +88,11 @@ const int ORDERS[] = {0, 23, 7, 16, 3, 20, 10, 13, 5, 18, 1, 22};
 
 } // namespace
 
-int careful_walker_wins(const std::vector<uint8_t>& vrl, int plays, uint64_t seed)
+namespace {
+
+// Random plays among the safe moves; a walker that looks two moves ahead
+// takes only those after which another safe move is still open.
+int walker_wins(const std::vector<uint8_t>& vrl, int plays, uint64_t seed, bool two_ahead)
 {
     int seconds = start_play(vrl.data(), (int)vrl.size());
     if (seconds < 0)
@@ -113,7 +119,9 @@ int careful_walker_wins(const std::vector<uint8_t>& vrl, int plays, uint64_t see
             for (int move : order) {
                 int end = frame;
                 MoveOutcome out;
-                if (!safe_move(move, end, seconds, CLOCK_SIM, out)) {
+                bool fine = safe_move(move, end, seconds, CLOCK_SIM, out) &&
+                            (!two_ahead || out == MOVE_DONE || looks_open(end, seconds, CLOCK_SIM, start.cells, 1));
+                if (!fine) {
                     if (out != MOVE_REFUSED)
                         put_back(before);
                     continue;
@@ -129,6 +137,18 @@ int careful_walker_wins(const std::vector<uint8_t>& vrl, int plays, uint64_t see
         wins += last == MOVE_DONE;
     }
     return wins;
+}
+
+} // namespace
+
+int careful_walker_wins(const std::vector<uint8_t>& vrl, int plays, uint64_t seed)
+{
+    return walker_wins(vrl, plays, seed, false);
+}
+
+int lookahead_walker_wins(const std::vector<uint8_t>& vrl, int plays, uint64_t seed)
+{
+    return walker_wins(vrl, plays, seed, true);
 }
 
 LevelMeasures measure_level(const std::vector<uint8_t>& vrl, const MeasureOptions& options)
@@ -194,7 +214,7 @@ LevelMeasures measure_level(const std::vector<uint8_t>& vrl, const MeasureOption
                 if (can == SOLVE_UNSOLVABLE) {
                     decision = true;
                     m.losing_moves++;
-                    if (!shows_lost && looks_open(end, seconds, plain.clock, cells)) {
+                    if (!shows_lost && looks_open(end, seconds, plain.clock, cells, 2)) {
                         hidden = true;
                         m.hidden_moves++;
                     }
@@ -209,6 +229,8 @@ LevelMeasures measure_level(const std::vector<uint8_t>& vrl, const MeasureOption
 
     m.walker_plays = options.walker_plays;
     m.walker_wins = careful_walker_wins(vrl, options.walker_plays, options.walker_seed);
+    m.lookahead_plays = options.walker_plays;
+    m.lookahead_wins = lookahead_walker_wins(vrl, options.walker_plays, options.walker_seed);
     m.route_kinds = route_tile_kinds(vrl, m.route.moves);
     return m;
 }

@@ -12,7 +12,7 @@
 
 // Changes whenever the figures below are worked out differently, so
 // figures kept from an earlier run are not mixed with new ones.
-constexpr uint64_t MEASURES_VERSION = 3;
+constexpr uint64_t MEASURES_VERSION = 4;
 
 struct MeasureOptions {
     int walker_plays = 1000;
@@ -32,10 +32,12 @@ struct LevelMeasures {
     // Steps of the route where some move the hero survives (not refused,
     // not into a hole) can no longer lead to a win.
     int decisions = 0;
-    // Decisions where such a losing move still looks fine one step on: it
+    // Decisions where such a losing move still looks fine two moves on: it
     // does not leave a field that plainly shows the level lost (see
-    // plainly_lost) and a safe move follows it. A safe move is one a
-    // careful player makes: survived and not plainly lost.
+    // plainly_lost) and two safe moves can follow it. A safe move is one a
+    // careful player makes: survived and not plainly lost. A dead end in
+    // plain sight is no puzzle, so only these hidden ones count as
+    // difficulty.
     int hidden = 0;
     // The losing safe moves at those steps, and how many of them look fine
     // one step on: the share of dead ends a player cannot see coming.
@@ -46,6 +48,9 @@ struct LevelMeasures {
     int undecided = 0;
     int walker_wins = 0;      // of `walker_plays`
     int walker_plays = 0;
+    // The same for a walker that looks two moves ahead (lookahead_walker_wins).
+    int lookahead_wins = 0;
+    int lookahead_plays = 0;
     uint64_t median_nodes = 0;
     // Over the orders: the fewest nodes, the geometric mean and the most.
     // Every order searches to the end (a route or a proof), so these are
@@ -63,6 +68,7 @@ struct LevelMeasures {
 
     double hidden_share() const { return decisions ? (double)hidden / decisions : 0.0; }
     double walker_share() const { return walker_plays ? (double)walker_wins / walker_plays : 0.0; }
+    double lookahead_share() const { return lookahead_plays ? (double)lookahead_wins / lookahead_plays : 0.0; }
     double spare_share() const
     {
         return route.time_limit ? (double)route.seconds_left / route.time_limit : 0.0;
@@ -80,6 +86,10 @@ LevelMeasures measure_level(const std::vector<uint8_t>& vrl, const MeasureOption
 // Plays `plays` games that pick uniformly among the safe moves (never
 // standing still); returns the number that clear the level.
 int careful_walker_wins(const std::vector<uint8_t>& vrl, int plays, uint64_t seed);
+
+// The same, but a move is taken only when another safe move follows it
+// (or it completes the level): a player who looks two moves ahead.
+int lookahead_walker_wins(const std::vector<uint8_t>& vrl, int plays, uint64_t seed);
 
 // A level's grid as text rows (12 rows of 20 cells, '.' for holes), as in
 // the level sources.

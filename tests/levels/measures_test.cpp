@@ -168,7 +168,7 @@ TEST(Rules, NameWhatALevelBreaks)
     EXPECT_TRUE(f.source.symmetric_by_design);
     f.measures.route.status = SOLVE_FOUND;
     f.measures.route.time_limit = 40;
-    f.measures.route.seconds_left = 19;
+    f.measures.route.seconds_left = 9;
     f.measures.decisions = 2;
     f.measures.hidden = 2;
     f.measures.walker_plays = 100;
@@ -181,7 +181,24 @@ TEST(Rules, NameWhatALevelBreaks)
     for (const RuleBreak& b : level_rule_breaks(f))
         rules.push_back(b.rule);
     EXPECT_EQ(rules, (std::vector<std::string>{"decisions", "walker", "waiting", "spare", "hidden", "overlap",
-                                               "teleport"}));
+                                               "similar", "teleport"}));
+
+    // A level about the clock keeps 8 to 25 % of it, and one that needs
+    // waiting may wait.
+    f.source = source_of_text("normal", 30, "# x\n; needs: clock wait\n.S2o\n");
+    f.overlap = 0.5;
+    auto spare_and_waiting = [&] {
+        std::vector<std::string> found;
+        for (const RuleBreak& b : level_rule_breaks(f))
+            if (b.rule == "spare" || b.rule == "waiting")
+                found.push_back(b.rule);
+        return found;
+    };
+    EXPECT_TRUE(spare_and_waiting().empty());
+    f.measures.route.seconds_left = 2;
+    EXPECT_EQ(spare_and_waiting(), std::vector<std::string>{"spare"});
+    f.measures.route.seconds_left = 11;
+    EXPECT_EQ(spare_and_waiting(), std::vector<std::string>{"spare"});
 
     // Level 1 of the normal set needs no decision (and so cannot be lost
     // by a careful walker); hidden dead ends are
@@ -204,27 +221,62 @@ TEST(Rules, NameWhatALevelBreaks)
 
 TEST(Rules, GroupsRiseFromEasyToHard)
 {
-    auto level = [](int walker_wins, uint64_t nodes, int decisions) {
+    // Four classic groups of eight: each opens easy, closes hard and rises
+    // in nodes and hidden dead ends.
+    auto level = [](int n) {
         LevelFacts f;
         f.source.set = "classic";
+        f.source.number = n;
+        int place = (n - 1) % 8;
         f.measures.walker_plays = 1000;
-        f.measures.walker_wins = walker_wins;
-        f.measures.mean_nodes = (double)nodes;
-        f.measures.decisions = decisions;
+        f.measures.walker_wins = place == 0 ? 400 : place == 7 ? 0 : 10;
+        f.measures.mean_nodes = (double)(100u << (place / 2));
+        f.measures.hidden = 2 + place;
         return f;
     };
     std::vector<LevelFacts> set;
-    for (int n = 0; n < 32; n++)
-        set.push_back(level(n == 0 ? 400 : 10, 100u << (n / 3), 4 + n / 2));
-    set.back().measures.walker_wins = 0;
+    for (int n = 1; n <= 32; n++)
+        set.push_back(level(n));
     EXPECT_TRUE(set_rule_breaks("classic", set).empty());
-    set[0].measures.walker_wins = 100;                 // starts too hard
-    set[10].measures.mean_nodes = 1;                  // a dip in the middle
-    set[20].measures.mean_nodes *= 40;                // and a jump
+    set[8].measures.walker_wins = 100;                 // group 9-16 starts too hard
+    set[10].measures.mean_nodes = 1;                   // a dip in the middle
+    set[20].measures.mean_nodes *= 40;                 // and a jump
     std::vector<std::string> rules;
     for (const RuleBreak& b : set_rule_breaks("classic", set))
         rules.push_back(b.rule);
     EXPECT_EQ(rules, (std::vector<std::string>{"start", "order", "order", "order", "order"}));
+
+    // A node figure that hangs on the direction order is luck: that pair is
+    // ordered by hidden dead ends alone.
+    set[20].measures.orders_differ = true;
+    rules.clear();
+    for (const RuleBreak& b : set_rule_breaks("classic", set))
+        rules.push_back(b.rule);
+    EXPECT_EQ(rules, (std::vector<std::string>{"start", "order", "order"}));
+    set[20].measures.hidden = 1;
+    rules.clear();
+    for (const RuleBreak& b : set_rule_breaks("classic", set))
+        rules.push_back(b.rule);
+    EXPECT_EQ(rules, (std::vector<std::string>{"start", "order", "order", "order"}));
+}
+
+TEST(Rules, EachTagIsTaughtOnASmallField)
+{
+    std::vector<LevelFacts> set(3);
+    for (int n = 0; n < 3; n++) {
+        set[n].source = source_of_text("normal", n + 1, "# t\n; needs: rail\nS-o#\n");
+        set[n].measures.route.breakable = 40;
+    }
+    set[0].measures.route.breakable = 20;
+    auto teach = [&] {
+        int found = 0;
+        for (const RuleBreak& b : set_rule_breaks("normal", set))
+            found += b.rule == "teach";
+        return found;
+    };
+    EXPECT_EQ(teach(), 0);
+    set[0].measures.route.breakable = 21;
+    EXPECT_EQ(teach(), 1);
 }
 
 } // namespace

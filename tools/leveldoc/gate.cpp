@@ -7,8 +7,8 @@
 // vorp-leveldoc makes, and --all works them out too. The tile count, time
 // and walker figure must agree with the table, so a table that has fallen
 // behind its levels fails the check (the replay test proves every route). Without NUMBER, checks the
-// rules about the whole set from the table, whose median of search nodes
-// over nine orders is too dear to work out on every check.
+// rules about the whole set from the table, whose search nodes
+// over nine orders are too dear to work out on every check.
 // Broken rules named in --enforce fail the check; others are listed as
 // notes. Exit status 0 met, 1 broken, 2 unreadable input.
 #include <cctype>
@@ -96,13 +96,50 @@ void figures_from_row(std::map<std::string, std::string>& row, LevelMeasures& m)
 {
     m.route.status = row["Moves"].empty() || !isdigit((unsigned char)row["Moves"][0]) ? SOLVE_UNKNOWN : SOLVE_FOUND;
     m.route.time_limit = atoi(row["Time"].c_str());
+    m.route.breakable = atoi(row["Tiles"].c_str());
     m.route.seconds_left = atoi(row["Spare"].c_str());
     m.decisions = atoi(row["Decisions"].c_str());
-    m.hidden = (int)(atof(row["Hidden %"].c_str()) * m.decisions / 100 + 0.5);
-    m.median_nodes = strtoull(row["Nodes (median)"].c_str(), nullptr, 10);
+    m.hidden = atoi(row["Hidden"].c_str());
     m.min_nodes = strtoull(row["Nodes (min)"].c_str(), nullptr, 10);
     m.mean_nodes = atof(row["Nodes (mean)"].c_str());
+    m.orders_differ = row["Luck"] == "10x";
     m.needs_wait = row["Waits"] == "needed";
+    m.lookahead_plays = 1000;
+    m.lookahead_wins = (int)(10 * atof(row["Ahead %"].c_str()) + 0.5);
+}
+
+// The idea facts of a level as the table has them: the proofs of its
+// tags, decoration and Parts.
+IdeaFacts idea_from_row(std::map<std::string, std::string>& row)
+{
+    IdeaFacts facts;
+    facts.needs = tags_of_cell(row["Tags"]);
+    facts.ornaments = decoration_of_cell(row["Decoration"]);
+    const std::string& parts = row["Parts"];
+    facts.parts.parts = parts.empty() ? 1 : atoi(parts.c_str());
+    size_t at = parts.find(" at ");
+    if (at != std::string::npos && sscanf(parts.c_str() + at + 4, "%d,%d", &facts.parts.col, &facts.parts.row) != 2)
+        facts.parts.col = facts.parts.row = 0;
+    return facts;
+}
+
+// The tag names of a table cell, to see that the table was made from the
+// level's present needs line.
+std::vector<std::string> tag_names(const std::vector<TagProof>& proofs)
+{
+    std::vector<std::string> names;
+    for (const TagProof& p : proofs)
+        names.push_back(p.tag);
+    return names;
+}
+
+std::vector<std::string> known_tags(const std::vector<std::string>& tags)
+{
+    std::vector<std::string> known;
+    for (const std::string& t : tags)
+        if (known_tag(t))
+            known.push_back(t);
+    return known;
 }
 
 int level_tiles(const std::vector<uint8_t>& vrl)
@@ -195,15 +232,24 @@ int main(int argc, char** argv)
             if (in_table)
                 figures_from_row(table[last - 1], m);
         }
-        printf("%s %03d %s: decisions %d, hidden %.0f %%, walker %.1f %%, spare %d of %d s, overlap %.2f, "
-               "typed %.2f, mirror %.0f %%%s\n",
-               set.c_str(), last, facts.source.name.c_str(), m.decisions, 100 * m.hidden_share(),
-               100 * m.walker_share(), m.route.seconds_left, m.route.time_limit, facts.overlap, facts.typed_overlap,
-               100 * facts.mirror, m.needs_wait ? ", needs waiting" : "");
+        IdeaFacts idea;
+        if (in_table)
+            idea = idea_from_row(table[last - 1]);
+        if (all)
+            idea = idea_facts_of(facts.source, m.route.moves, 10.0);
+        printf("%s %03d %s: tags [%s], parts %d, decisions %d, hidden %d, walker %.1f %%, ahead %.1f %%, "
+               "spare %d of %d s, overlap %.2f, typed %.2f, mirror %.0f %%%s\n",
+               set.c_str(), last, facts.source.name.c_str(), tags_cell(idea.needs).c_str(), idea.parts.parts,
+               m.decisions, m.hidden, 100 * m.walker_share(), 100 * m.lookahead_share(), m.route.seconds_left,
+               m.route.time_limit, facts.overlap, facts.typed_overlap, 100 * facts.mirror,
+               m.needs_wait ? ", needs waiting" : "");
         if (!in_table) {
             breaks.push_back({"table", "no row in the level table; rebuild it (target leveldoc)"});
-            if (all)
+            if (all) {
                 breaks = level_rule_breaks(facts);
+                for (const RuleBreak& b : idea_rule_breaks(facts.source, idea))
+                    breaks.push_back(b);
+            }
         } else {
             // The figures worked out here must be the table's, or the
             // level changed after the table was made.
@@ -214,13 +260,18 @@ int main(int argc, char** argv)
             if (all)
                 same = same && row["Decisions"] == std::to_string(m.decisions) &&
                        row["Moves"] == std::to_string(m.route.moves.size());
+            // The tags are comments: a changed needs line changes no bytes.
+            same = same && tag_names(tags_of_cell(row["Tags"])) == known_tags(facts.source.needs);
             if (!same)
                 breaks.push_back({"table", "the level table is out of date (it says " + row["Tiles"] + " tiles, " +
                                                row["Time"] + " s, walker " + row["Walker %"] +
                                                " %); rebuild it (target leveldoc)"});
-            else
+            else {
                 for (const RuleBreak& b : level_rule_breaks(facts))
                     breaks.push_back(b);
+                for (const RuleBreak& b : idea_rule_breaks(facts.source, idea))
+                    breaks.push_back(b);
+            }
         }
         char where[64];
         snprintf(where, sizeof where, "%s/%03d", set.c_str(), last);

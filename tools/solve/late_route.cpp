@@ -35,6 +35,9 @@ struct LateSearch {
     std::unordered_map<uint64_t, int> refuted;
     std::vector<int> route;
     int final_frame = 0;
+    int ground = 0;       // cells of ground that stays (start, solid, rails, arrows, teleports)
+    int arrows = 0;
+    int first_late_frame = 0;
 };
 
 Saved save(const LateSearch& s)
@@ -91,11 +94,29 @@ bool on_ground(int col, int row)
     return st != SINGLE && st != DOUBLE;
 }
 
+// The latest a route from here can complete. Without coming back to a
+// position, the hero crosses each cell of ground at most once while the
+// tiles stay as they are; they change at most twice per step onto a tile
+// (trodden, then left), and a move takes at most six frames, plus six for
+// each arrow it can be pushed over.
+bool cannot_end_late(const LateSearch& s, int frame)
+{
+    int64_t entries = 0;
+    for (auto [col, row] : s.breakable) {
+        int32_t st = field.cells[col][row].state;
+        entries += st == SINGLE ? 1 : st == DOUBLE ? 2 : 0;
+    }
+    int64_t moves = entries + (2 * entries + 1) * s.ground;
+    return frame + moves * 6 * (1 + s.arrows) < s.first_late_frame;
+}
+
 int late_search(LateSearch& s, int frame)
 {
     s.nodes++;
     if (out_of_budget(s))
         return NONE_HERE;
+    if (cannot_end_late(s, frame))
+        return NONE;
     uint64_t key = position_key(s);
     if (s.on_path.count(key))
         return NONE_HERE;   // coming back is dawdling, ruled out on this route only
@@ -162,8 +183,16 @@ LateRoute find_late_route(const std::vector<uint8_t>& vrl, double time_limit_s, 
     }
     for (int row = 1; row <= LEVEL_ROWS; row++)
         for (int col = 1; col <= LEVEL_COLS; col++)
-            if (field.cells[col][row].state == SINGLE || field.cells[col][row].state == DOUBLE)
+        {
+            int32_t st = field.cells[col][row].state;
+            if (st == SINGLE || st == DOUBLE)
                 s.breakable.push_back({col, row});
+            else if (st != EMPTY)
+                s.ground++;
+            s.arrows += st == PUSH_UP || st == PUSH_DOWN || st == PUSH_LEFT || st == PUSH_RIGHT;
+        }
+    // The first frame whose completion comes too late (see ends_late).
+    s.first_late_frame = 30 * (s.seconds - 1) + 1;
     s.started = std::chrono::steady_clock::now();
     s.time_limit_s = time_limit_s;
     s.node_budget = node_budget;

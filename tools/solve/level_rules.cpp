@@ -1,6 +1,8 @@
 #include "level_rules.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <cmath>
 #include <sstream>
 
@@ -20,6 +22,7 @@ int last_open_level(const std::string& set)
 }
 
 constexpr int MOST_SYMMETRIC_BY_DESIGN = 4;
+constexpr int MOST_TILES_TEACHING = 20;
 
 // The text after "; KEY" on a comment line, trimmed; false on other lines.
 bool comment_value(const std::string& line, const std::string& key, std::string& value)
@@ -101,8 +104,9 @@ std::vector<RuleBreak> level_rule_breaks(const LevelFacts& f)
     if (!first && m.walker_share() > 0.9)
         breaks.push_back({"walker", format("a careful random walker wins %.0f %% of plays, at most 90 %% allowed",
                                 100 * m.walker_share())});
-    if (m.needs_wait && !s.teaches_waiting)
-        breaks.push_back({"waiting", "no route without standing still, and the level is not the one that teaches waiting"});
+    bool waits_by_design = s.teaches_waiting || std::find(s.needs.begin(), s.needs.end(), "wait") != s.needs.end();
+    if (m.needs_wait && !waits_by_design)
+        breaks.push_back({"waiting", "no route without standing still, and the level neither teaches waiting nor needs wait"});
     if (needs_clock(s) && (m.spare_share() < 0.08 - 1e-9 || m.spare_share() > 0.25 + 1e-9))
         breaks.push_back({"spare", format("the solver has %.0f %% of the clock to spare, a clock level wants 8 to 25 %%",
                                 100 * m.spare_share())});
@@ -115,6 +119,9 @@ std::vector<RuleBreak> level_rule_breaks(const LevelFacts& f)
                                 100 * m.hidden_share(), 100 * hidden_limit)});
     if (f.overlap > 0.9 + 1e-9)
         breaks.push_back({"overlap", format("shape overlaps level %.0f by %.2f, at most 0.90 allowed", f.overlap_with, f.overlap)});
+    if (f.overlap > 0.8 + 1e-9)
+        breaks.push_back({"similar", format("shape overlaps level %.0f by %.2f, at most 0.80 allowed", f.overlap_with,
+                                  f.overlap)});
     if (f.typed_overlap > 0.5 + 1e-9)
         breaks.push_back({"typed", format("tiles overlap level %.0f by %.2f, at most 0.50 allowed", f.typed_overlap_with,
                                 f.typed_overlap)});
@@ -142,6 +149,10 @@ int most_parts(const std::string& set, int number)
 std::vector<RuleBreak> idea_rule_breaks(const LevelSource& s, const IdeaFacts& facts)
 {
     std::vector<RuleBreak> breaks;
+    if (s.set == "classic" && s.group.empty())
+        for (auto [first, last] : level_groups(s.set))
+            if (s.number == first && first != last)
+                breaks.push_back({"group", "opens a group but has no \"; group:\" line naming its theme"});
     if (s.idea.empty())
         breaks.push_back({"idea", "no \"; idea:\" line saying what the level is about"});
     if (s.needs.empty())
@@ -153,11 +164,17 @@ std::vector<RuleBreak> idea_rule_breaks(const LevelSource& s, const IdeaFacts& f
         if (p.verdict != TAG_PROVEN && known_tag(p.tag))
             breaks.push_back({"tag", "the tag " + p.tag + " is " + verdict_text(p.verdict) + ": " + p.denial});
     for (const Ornament& o : facts.ornaments) {
+        if (o.without == SOLVE_UNSOLVABLE)
+            continue;
         std::string where;
         for (auto [col, row] : o.cells)
             where += (where.empty() ? " at column " : " and column ") + std::to_string(col) + ", row " +
                      std::to_string(row);
-        if (o.without == SOLVE_FOUND)
+        if (o.cells.empty())
+            breaks.push_back({"decoration", std::string("a rail, arrow or teleport pair ") +
+                                                (o.without == SOLVE_FOUND ? "is" : "may be") +
+                                                " decoration (vorp-levelcheck names it)"});
+        else if (o.without == SOLVE_FOUND)
             breaks.push_back({"decoration", "the " + o.kind + where + " is decoration: made a hole, the level has a route of " +
                                                 std::to_string(o.route_moves) + " moves"});
         else if (o.without == SOLVE_UNKNOWN)
@@ -165,17 +182,93 @@ std::vector<RuleBreak> idea_rule_breaks(const LevelSource& s, const IdeaFacts& f
     }
     int most = most_parts(s.set, s.number);
     if (facts.parts.parts > most)
-        breaks.push_back({"parts", "cut at column " + std::to_string(facts.parts.col) + ", row " +
-                                       std::to_string(facts.parts.row) + " the field falls into " +
+        breaks.push_back({"parts", (facts.parts.col ? "cut at column " + std::to_string(facts.parts.col) + ", row " +
+                                                          std::to_string(facts.parts.row) + " the field falls into "
+                                                    : std::string("the field is ")) +
                                        std::to_string(facts.parts.parts) + " pieces, at most " + std::to_string(most) +
                                        " allowed"});
     return breaks;
 }
 
+IdeaFacts idea_facts_of(const LevelSource& source, const std::vector<int>& route, double seconds)
+{
+    IdeaFacts facts;
+    std::vector<uint8_t> vrl;
+    if (!level_of_grid(source.grid, vrl))
+        return facts;
+    TagOptions options;
+    options.seconds = seconds;
+    for (const std::string& tag : source.needs)
+        if (known_tag(tag))
+            facts.needs.push_back(prove_tag(tag, source.grid, options));
+    facts.ornaments = try_without_ornaments(source.grid, std::min(seconds, 3.0));
+    facts.parts = parts_of(source.grid, vrl, route);
+    return facts;
+}
+
+std::string tags_cell(const std::vector<TagProof>& needs)
+{
+    std::string cell;
+    for (const TagProof& p : needs) {
+        if (!cell.empty())
+            cell += ", ";
+        cell += p.tag;
+        if (p.verdict != TAG_PROVEN)
+            cell += std::string(" ") + verdict_text(p.verdict);
+    }
+    return cell;
+}
+
+std::vector<TagProof> tags_of_cell(const std::string& cell)
+{
+    std::vector<TagProof> needs;
+    std::istringstream in(cell);
+    std::string entry;
+    while (std::getline(in, entry, ',')) {
+        std::istringstream words(entry);
+        TagProof p;
+        std::string verdict, more;
+        if (!(words >> p.tag))
+            continue;
+        while (words >> more)
+            verdict += (verdict.empty() ? "" : " ") + more;
+        p.verdict = verdict.empty() ? TAG_PROVEN : verdict == verdict_text(TAG_NOT_PROVEN) ? TAG_NOT_PROVEN : TAG_UNSETTLED;
+        p.denial = "see vorp-levelcheck";
+        needs.push_back(p);
+    }
+    return needs;
+}
+
+std::string decoration_cell(const std::vector<Ornament>& ornaments)
+{
+    int found = 0, unsettled = 0;
+    for (const Ornament& o : ornaments) {
+        found += o.without == SOLVE_FOUND;
+        unsettled += o.without == SOLVE_UNKNOWN;
+    }
+    return std::to_string(found) + (unsettled ? " (+" + std::to_string(unsettled) + " unsettled)" : "");
+}
+
+std::vector<Ornament> decoration_of_cell(const std::string& cell)
+{
+    std::vector<Ornament> out;
+    int found = atoi(cell.c_str()), unsettled = 0;
+    size_t plus = cell.find("(+");
+    if (plus != std::string::npos)
+        unsettled = atoi(cell.c_str() + plus + 2);
+    for (int i = 0; i < found + unsettled; i++) {
+        Ornament o;
+        o.kind = "rail, arrow or teleport pair (see vorp-levelcheck)";
+        o.without = i < found ? SOLVE_FOUND : SOLVE_UNKNOWN;
+        out.push_back(o);
+    }
+    return out;
+}
+
 std::vector<std::pair<int, int>> level_groups(const std::string& set)
 {
     if (set == "classic")
-        return {{1, 32}};
+        return {{1, 8}, {9, 16}, {17, 24}, {25, 32}};
     return {{1, 1}, {2, 5}, {6, 9}, {10, 12}, {13, 16}, {17, 20}, {21, 23}, {24, 27}, {28, 43}, {44, 48}};
 }
 
@@ -190,7 +283,7 @@ std::vector<std::pair<int, int>> combination_groups(const std::string& set)
 
 double felt_difficulty(const LevelMeasures& m)
 {
-    return std::sqrt(std::max(m.mean_nodes, 1.0) * std::max(m.decisions, 1));
+    return std::sqrt(std::max(m.mean_nodes, 1.0) * std::max(m.hidden, 1));
 }
 
 std::vector<RuleBreak> set_rule_breaks(const std::string& set, const std::vector<LevelFacts>& levels)
@@ -219,6 +312,17 @@ std::vector<RuleBreak> set_rule_breaks(const std::string& set, const std::vector
             breaks.push_back({"end", group + format("ends with a walker win rate of %.1f %%, at most 5 %% wanted",
                                             100 * closing.walker_share())});
         for (int n = first + 1; n <= last; n++) {
+            const LevelMeasures& a = levels[n - 2].measures;
+            const LevelMeasures& b = levels[n - 1].measures;
+            if (a.orders_differ || b.orders_differ) {
+                // A node figure that depends on the direction order is luck,
+                // so such a pair is ordered by its hidden decisions alone.
+                if (b.hidden < a.hidden)
+                    breaks.push_back({"order", group + format("level %.0f hides fewer dead ends than the one before (%.0f", n,
+                                                    b.hidden) +
+                                     format(" < %.0f; node figures not compared, search orders 10x apart)", a.hidden)});
+                continue;
+            }
             double before = felt_difficulty(levels[n - 2].measures), here = felt_difficulty(levels[n - 1].measures);
             if (here < before)
                 breaks.push_back({"order", group + format("level %.0f is easier than the one before it (%.0f", n, here) +
@@ -229,6 +333,19 @@ std::vector<RuleBreak> set_rule_breaks(const std::string& set, const std::vector
                                  format(" > 2 x %.0f)", before)});
         }
     }
+    // A tag is taught where it is first needed, on a small field with little
+    // else going on.
+    std::set<std::string> taught;
+    for (const LevelFacts& f : levels)
+        for (const std::string& tag : f.source.needs) {
+            if (!known_tag(tag) || !taught.insert(tag).second)
+                continue;
+            if (f.measures.route.breakable > MOST_TILES_TEACHING)
+                breaks.push_back({"teach", set + " " + std::to_string(f.source.number) + ": first needs " + tag +
+                                               " on " + std::to_string(f.measures.route.breakable) +
+                                               " breakable tiles, at most " + std::to_string(MOST_TILES_TEACHING) +
+                                               " to teach it"});
+        }
     for (auto [first, last] : combination_groups(set)) {
         if (last > (int)levels.size())
             continue;

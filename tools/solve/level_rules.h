@@ -49,8 +49,9 @@ struct LevelFacts {
 void compare_shapes(LevelFacts& facts, const std::vector<LevelSource>& earlier);
 
 struct RuleBreak {
-    std::string rule;   // short key: decisions, walker, waiting, spare, hidden, overlap, typed, mirror,
-                        // teleport, symmetric, start, end, order, combination
+    std::string rule;   // short key: decisions, walker, waiting, spare, hidden, overlap, similar, typed,
+                        // mirror, teleport, symmetric, start, end, order, combination, teach, and
+                        // the idea rules: idea, tag, decoration, parts, group
     std::string text;   // what is wrong, in figures
 };
 
@@ -67,8 +68,23 @@ struct IdeaFacts {
 int most_parts(const std::string& set, int number);
 
 // The rules about a level's idea: an idea line and tags, every tag
-// proven, no decoration, Parts. Keys: idea, tag, decoration, parts.
+// proven, no decoration, Parts, and a theme for each classic group.
+// Keys: idea, tag, decoration, parts, group.
 std::vector<RuleBreak> idea_rule_breaks(const LevelSource& source, const IdeaFacts& facts);
+
+// Works out the idea facts of a level: each needed tag proven with
+// `seconds` for its searches, every rail, arrow and teleport pair tried as
+// holes, and Parts on `route` (the solver's route through the level).
+IdeaFacts idea_facts_of(const LevelSource& source, const std::vector<int>& route, double seconds);
+
+// The level table's cells for the idea facts, and back: "home, rail NOT
+// PROVEN" lists the needed tags with the verdict of those not proven;
+// "2" counts decoration, "1 (+1 unsettled)" adds pieces the solver gave up
+// on.
+std::string tags_cell(const std::vector<TagProof>& needs);
+std::vector<TagProof> tags_of_cell(const std::string& cell);
+std::string decoration_cell(const std::vector<Ornament>& ornaments);
+std::vector<Ornament> decoration_of_cell(const std::string& cell);
 
 // The share of the clock a route must leave: at least 25 %, and for a
 // level that needs the clock at most 25 % and at least 8 %.
@@ -86,9 +102,11 @@ std::vector<std::pair<int, int>> combination_groups(const std::string& set);
 
 // The rules about a whole set (facts in level order, from 1): how many
 // levels are symmetric by design, how the groups rise, which groups bring
-// nothing new.
+// nothing new, where each tag is taught.
 std::vector<RuleBreak> set_rule_breaks(const std::string& set, const std::vector<LevelFacts>& levels);
 
 // What the ordering compares: search nodes (their geometric mean over the
-// orders) and decisions together, as their geometric mean.
+// orders) and hidden decisions together, as their geometric mean. A level
+// whose orders differ more than tenfold is ordered by hidden decisions
+// alone (set_rule_breaks).
 double felt_difficulty(const LevelMeasures& m);

@@ -115,9 +115,17 @@ int main(int argc, char** argv)
     if (!source.group.empty())
         printf("group: %s\n", source.group.c_str());
 
+    // The search alone first: it finds the same route as the level table's
+    // measures, so Parts is cut along the same route; the walk proof helps
+    // only where the search gives up.
     SolveOptions solve;
     solve.time_limit_s = a.seconds;
+    solve.proof = false;
     SolveResult route = solve_level(vrl.data(), (int)vrl.size(), solve);
+    if (route.status == SOLVE_UNKNOWN) {
+        solve.proof = true;
+        route = solve_level(vrl.data(), (int)vrl.size(), solve);
+    }
     if (route.status == SOLVE_BAD_LEVEL) {
         printf("route: MALFORMED: %s\n", route.message.c_str());
         return 1;

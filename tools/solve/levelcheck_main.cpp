@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -78,6 +79,27 @@ std::string cell_list(const std::vector<std::pair<int, int>>& cells)
     for (auto [col, row] : cells)
         out += (out.empty() ? "column " : " and column ") + std::to_string(col) + ", row " + std::to_string(row);
     return out;
+}
+
+// The most cells the level shares with any other level in its folder,
+// turned, flipped and shifted (shape_overlap), and which level that is.
+std::pair<double, std::string> closest_shape(const char* path, const Grid& grid)
+{
+    namespace fs = std::filesystem;
+    std::pair<double, std::string> best{0.0, ""};
+    fs::path self = fs::absolute(path);
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(self.parent_path(), error)) {
+        if (entry.path().extension() != ".txt" || fs::equivalent(entry.path(), self, error))
+            continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        double overlap = shape_overlap(grid, grid_of_text(text.str()), false);
+        if (overlap > best.first)
+            best = {overlap, entry.path().filename().string()};
+    }
+    return best;
 }
 
 } // namespace
@@ -205,6 +227,12 @@ int main(int argc, char** argv)
 
     double measure_seconds = seconds_since(measures_began);
     std::vector<RuleBreak> breaks = idea_rule_breaks(source, facts);
+    if (!a.set.empty()) {
+        auto [overlap, with] = closest_shape(a.path, source.grid);
+        printf("shape overlap: %.2f%s%s\n", overlap, with.empty() ? "" : " with ", with.c_str());
+        if (overlap > 0.8 + 1e-9)
+            breaks.push_back({"similar", "shape overlaps " + with + " by more than 0.80"});
+    }
     bool clock = needs_clock(source);
     if (clock ? spare < 8 - 1e-9 || spare > 25 + 1e-9 : spare < 25 - 1e-9)
         breaks.push_back({"spare", std::string("spare ") + std::to_string((int)(spare + 0.5)) + " %, " +

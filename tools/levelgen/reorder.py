@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Orders the levels inside each teaching group by what players feel: the
-median of search nodes over nine direction orders and the real decisions
-together (their geometric mean), as docs/levels.md lists them. A level
+geometric mean of search nodes over nine direction orders and the hidden
+decisions together (their geometric mean), as docs/levels.md lists them;
+a level whose orders differ more than tenfold ("10x") counts by its hidden
+decisions alone. A level
 takes its name with it, except in groups drawn anew as a whole (given with
 --keep-names set/FIRST-LAST), whose slots keep the names they had.
 
@@ -12,7 +14,7 @@ import os
 import sys
 
 NORMAL_GROUPS = [(1, 1), (2, 5), (6, 9), (10, 12), (13, 16), (17, 20), (21, 23), (24, 27), (28, 43), (44, 48)]
-CLASSIC_GROUPS = [(1, 32)]
+CLASSIC_GROUPS = [(1, 8), (9, 16), (17, 24), (25, 32)]
 
 
 def table(doc, heading):
@@ -33,7 +35,10 @@ def table(doc, heading):
 
 
 def felt(row):
-    return math.sqrt(max(float(row["Nodes (mean)"]), 1) * max(int(row["Decisions"]), 1))
+    hidden = max(int(row["Hidden"]), 1)
+    if row.get("Luck") == "10x":
+        return float(hidden)
+    return math.sqrt(max(float(row["Nodes (mean)"]), 1) * hidden)
 
 
 def main():

@@ -2,7 +2,7 @@
 """Searches proposals for one slot of a level set until some meet every
 level rule there (against the earlier levels, as the gate checks them)
 and fit the slot's place in its group: a careful-walker share and a felt
-difficulty (geometric mean of median nodes and decisions) inside the
+difficulty (geometric mean of mean nodes and hidden decisions) inside the
 bands given. Proposals come from levelgen.py's route walker; each kept
 one is written to OUT_DIR with a comment saying how to make it again.
 
@@ -25,7 +25,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import levelgen as L  # noqa: E402
 
-FIGURES = re.compile(r"decisions (\d+), hidden (\d+) %, walker ([\d.]+) %, spare (\d+) of (\d+) s, "
+FIGURES = re.compile(r"decisions (\d+), hidden (\d+), walker ([\d.]+) %, ahead [\d.]+ %, spare (\d+) of (\d+) s, "
                      r"overlap ([\d.]+), typed ([\d.]+), mirror (\d+) %")
 
 
@@ -129,11 +129,11 @@ def main():
             nodes = mean_nodes(args.build, text)
             if nodes is None:
                 continue
-            felt = math.sqrt(max(nodes, 1) * max(decisions, 1))
+            felt = math.sqrt(max(nodes, 1) * max(hidden, 1))
             if not args.felt[0] <= felt <= args.felt[1]:
                 refused["felt band"] = refused.get("felt band", 0) + 1
                 continue
-            figures = (f"decisions {decisions}, hidden {hidden} %, walker {walker} %, nodes {nodes}, "
+            figures = (f"decisions {decisions}, hidden {hidden}, walker {walker} %, nodes {nodes}, "
                        f"felt {felt:.1f}, typed {m.group(7)}, mirror {m.group(8)} %")
             mode = " --through-start" if args.through_start else ""
             note = f"; proposed by search.py {args.params}{mode} --seed {args.seed}, try {i}"

@@ -3,13 +3,19 @@
 # level is named; plus a check that both sets are complete, and the level
 # rules (vorp-levelgate): per level, and per set for how the groups rise.
 #
-# Rules named here fail the gate; a rule left out would only be printed
-# as a note. See docs/levels.md for the figures. The order rule (each
-# level of a group at least as hard as the one before, at most twice) is
-# a note for now: the levels were put in order by search nodes that the
-# search's restarts had made, and the search without restarts measures
-# them differently; the order is for the levels' redesign to set anew.
+# Rules named here fail the gate; a rule left out is only printed as a
+# note. See docs/levels.md for the figures. The rules of the levels' third
+# edition are notes until the redrawn levels are in, since the levels
+# shipped before them were not drawn for them: idea (an idea line and
+# known tags), tag (every needed tag proven by the solver), decoration
+# (every rail, arrow and teleport pair needed), parts (at most 2 pieces,
+# 1 in the finales), group (each classic group names its theme), teach
+# (a tag first needed on at most 20 tiles), similar (shape overlap at most
+# 0.80) and order (groups rise by nodes and hidden decisions). They are
+# listed in VORP_LEVEL_RULES_TO_COME, to join VORP_LEVEL_RULES once the new
+# levels are in.
 set(VORP_LEVEL_RULES "decisions,walker,waiting,spare,teleport,overlap,mirror,symmetric,hidden,typed,start,end,combination")
+set(VORP_LEVEL_RULES_TO_COME "idea,tag,decoration,parts,group,teach,similar,order")
 if(TARGET test_levels)
   target_link_libraries(test_levels PRIVATE vorp_solver)
   add_dependencies(test_levels vorp-solve vorp-sim vorp-levelgate)

@@ -1,4 +1,4 @@
-// vorp-levelcheck FILE.txt [--set normal|classic --number N] [--time-limit S] [--plays N] [--orders N]
+// vorp-levelcheck FILE.txt [--set normal|classic --number N] [--time-limit S] [--plays N] [--orders N] [--quick]
 // Everything the level gate asks of one level source, worked out at once
 // for its designer: the route and its spare time, the idea and needs lines,
 // each needed tag proven or not (with what the denied search found), the
@@ -46,6 +46,12 @@ bool parse(int argc, char** argv, Args& a)
             a.plays = atoi(argv[++i]);
         else if (arg == "--orders" && more)
             a.orders = atoi(argv[++i]);
+        else if (arg == "--quick") {
+            // For a look while drawing: searches of 2 s, no search orders.
+            a.seconds = 2;
+            a.plays = 200;
+            a.orders = 0;
+        }
         else if (!a.path && arg[0] != '-')
             a.path = argv[i];
         else
@@ -109,7 +115,7 @@ int main(int argc, char** argv)
     Args a;
     if (!parse(argc, argv, a)) {
         fprintf(stderr, "usage: vorp-levelcheck FILE.txt [--set normal|classic --number N] [--time-limit S] "
-                        "[--plays N] [--orders N]\n");
+                        "[--plays N] [--orders N] [--quick]\n");
         return 2;
     }
     set_from_path(a);
@@ -175,7 +181,7 @@ int main(int argc, char** argv)
         printf("  %-14s %-11s denied: %s\n", tag.c_str(), verdict_text(p.verdict), p.denial.c_str());
     }
     std::string also, unsettled;
-    TagOptions other_time{std::min(a.seconds, 2.0)};
+    TagOptions other_time{std::min(a.seconds / 2, 2.0)};
     for (const TagDefinition& t : tag_vocabulary()) {
         if (std::find(source.needs.begin(), source.needs.end(), t.name) != source.needs.end())
             continue;

@@ -234,7 +234,7 @@ int main(int argc, char** argv)
         << "*Idea*: the level's `; idea:` line. *Tags*: its `; needs:` tags; each is proven when the\n"
         << "solver, denied the technique the tag names, settles that there is no route (a tag shown\n"
         << "NOT PROVEN has a route without it, UNSETTLED means the search gave up; `vorp-levelcheck`\n"
-        << "says more, and LEVEL-TAGS.md in the designers' notes defines each tag).\n"
+        << "says more, and `tools/solve/level_tags.cpp` defines each tag).\n"
         << "*Tiles*: breakable tiles (a double counts once); *time*: seconds on the clock; *moves*: the\n"
         << "solver's route; *spare*: seconds left when it completes; *forced*: moves of the route that\n"
         << "were the only safe choice. *Parts*: the most pieces the field of tiles falls into, joined\n"

@@ -5,7 +5,7 @@
 // other tags the level happens to prove, rails, arrows and teleports it
 // could do without, Parts, walker wins, decisions and search effort.
 // The set and number come from the path (.../normal/012.txt) unless given.
-// Exit status 0 every idea rule met, 1 some broken, 2 unreadable.
+// Exit status 0 every rule about the level met, 1 some broken, 2 unreadable.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -106,6 +106,24 @@ std::pair<double, std::string> closest_shape(const char* path, const Grid& grid)
             best = {overlap, entry.path().filename().string()};
     }
     return best;
+}
+
+// The levels numbered below `number` in the folder of `path`.
+std::vector<LevelSource> earlier_levels(const char* path, const std::string& set, int number)
+{
+    std::vector<LevelSource> earlier;
+    std::string dir = std::filesystem::absolute(path).parent_path().string();
+    for (int n = 1; n < number; n++) {
+        char name[16];
+        snprintf(name, sizeof name, "/%03d.txt", n);
+        std::ifstream in(dir + name);
+        if (!in)
+            continue;
+        std::stringstream text;
+        text << in.rdbuf();
+        earlier.push_back(source_of_text(set, n, text.str()));
+    }
+    return earlier;
 }
 
 } // namespace
@@ -239,11 +257,18 @@ int main(int argc, char** argv)
         if (overlap > 0.8 + 1e-9)
             breaks.push_back({"similar", "shape overlaps " + with + " by more than 0.80"});
     }
-    bool clock = needs_clock(source);
-    if (clock ? spare < 8 - 1e-9 || spare > 25 + 1e-9 : spare < 25 - 1e-9)
-        breaks.push_back({"spare", std::string("spare ") + std::to_string((int)(spare + 0.5)) + " %, " +
-                                       (clock ? "a clock level wants 8 to 25 %" : "at least 25 % wanted")});
-    printf("gate:%s\n", breaks.empty() ? " every idea rule met" : "");
+    // The gate's other rules about one level, the shapes compared with the
+    // levels before it in the folder as the gate compares them.
+    LevelFacts level;
+    level.source = source;
+    level.measures = m;
+    if (level.measures.route.status != SOLVE_FOUND)
+        level.measures.route = route;
+    compare_shapes(level, a.number ? earlier_levels(a.path, level.source.set, a.number) : std::vector<LevelSource>{});
+    for (const RuleBreak& b : level_rule_breaks(level))
+        if (b.rule != "similar")   // compared with every other level above
+            breaks.push_back(b);
+    printf("gate:%s\n", breaks.empty() ? " every rule about the level met" : "");
     for (const RuleBreak& b : breaks)
         printf("  FAIL %s [%s]\n", b.text.c_str(), b.rule.c_str());
     printf("(checked in %.1f s: tags %.1f s, decoration %.1f s, walker, decisions and nodes %.1f s)\n",

@@ -21,7 +21,7 @@ set(VORP_NORMAL_LEVEL_RULES "${VORP_LEVEL_RULES},start,end")
 set(VORP_LEVEL_RULES_TO_COME "idea,tag,decoration,parts,group,teach,similar,order,start,end")
 if(TARGET test_levels)
   target_link_libraries(test_levels PRIVATE vorp_solver)
-  add_dependencies(test_levels vorp-solve vorp-sim vorp-levelgate)
+  add_dependencies(test_levels vorp-solve vorp-sim vorp-levelgate vorp-levelcheck)
 endif()
 
 function(vorp_level_gate set_name prefix last rules)
@@ -50,3 +50,9 @@ endfunction()
 
 vorp_level_gate(normal vorp- 48 "${VORP_NORMAL_LEVEL_RULES}")
 vorp_level_gate(classic lev 32 "${VORP_LEVEL_RULES}")
+
+# The designers' checker on a level whose tags are known by hand.
+add_test(NAME levels.check.fixture
+  COMMAND ${CMAKE_BINARY_DIR}/vorp-levelcheck ${CMAKE_SOURCE_DIR}/tests/levels/both_ways.txt --quick)
+set_tests_properties(levels.check.fixture PROPERTIES
+  PASS_REGULAR_EXPRESSION "home +PROVEN.*bounce +PROVEN.*other tags proven: hub.*gate:")

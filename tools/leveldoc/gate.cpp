@@ -102,7 +102,7 @@ void figures_from_row(std::map<std::string, std::string>& row, LevelMeasures& m)
     m.hidden = atoi(row["Hidden"].c_str());
     m.min_nodes = strtoull(row["Nodes (min)"].c_str(), nullptr, 10);
     m.mean_nodes = atof(row["Nodes (mean)"].c_str());
-    m.orders_differ = row["Luck"] == "10x";
+    m.orders_differ = row["Luck"].rfind("10x", 0) == 0;
     m.needs_wait = row["Waits"] == "needed";
     m.lookahead_plays = 1000;
     m.lookahead_wins = (int)(10 * atof(row["Ahead %"].c_str()) + 0.5);

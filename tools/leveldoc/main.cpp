@@ -189,6 +189,16 @@ std::string parts_cell(const PartsFigure& parts)
            (parts.col ? " at " + std::to_string(parts.col) + "," + std::to_string(parts.row) : std::string());
 }
 
+// "10x" when the orders differ more than tenfold, and how many orders hit
+// their node budget (their figure is then the budget, not the search's).
+std::string luck_cell(const LevelMeasures& m)
+{
+    std::string cell = m.orders_differ ? "10x" : "";
+    if (m.orders_unsettled)
+        cell += (cell.empty() ? "" : ", ") + std::to_string(m.orders_unsettled) + " at budget";
+    return cell;
+}
+
 // A table cell holds no bar of its own.
 std::string cell_text(std::string text)
 {
@@ -244,7 +254,7 @@ int main(int argc, char** argv)
         << "*Nodes (min)* and *(mean)*: the fewest and the geometric mean of the states the search\n"
         << "expands over nine orders of the four directions, each order searched to the end; *luck*:\n"
         << "\"10x\" when two orders differ more than ten times, and then the node figure does not order\n"
-        << "the level.\n"
+        << "the level; \"N at budget\": orders that stopped at 250,000 states, counted as that many.\n"
         << "A *safe* move is one a careful player makes: not refused, not into a hole, and not leaving\n"
         << "a field that plainly shows the level lost (a tile cut off, a tile that would have to be\n"
         << "crossed more often than it can bear, a dead end with no way back: the solver's cut test).\n"
@@ -324,7 +334,7 @@ int main(int argc, char** argv)
             } else {
                 doc << r.moves.size() << " | " << r.seconds_left << " | " << r.forced_moves << " | "
                     << parts_cell(idea.parts) << " | " << decoration_cell(idea.ornaments) << " | " << m.min_nodes
-                    << " | " << (uint64_t)(m.mean_nodes + 0.5) << " | " << (m.orders_differ ? "10x" : "") << " | "
+                    << " | " << (uint64_t)(m.mean_nodes + 0.5) << " | " << luck_cell(m) << " | "
                     << m.decisions << " | " << m.hidden << " | " << percent(m.walker_share()) << " | "
                     << percent(m.lookahead_share()) << " | " << fraction(overlap) << " | " << fraction(typed) << " | "
                     << percent(mirror_share(grid)) << " | " << (m.needs_wait ? "needed" : "no") << " | "

@@ -85,6 +85,7 @@ struct Search {
     bool settled_by_walk = false;
     std::vector<std::pair<int, int>> proof_cells;   // tiles the walk proof found cannot all break
     const std::atomic<bool>* cancel = nullptr;
+    void (*pause_point)() = nullptr;
     bool allow_wait = true;
     int rank[5] = {0, 1, 2, 3, 4};   // tie order of wait and the four directions
     // The moves the rules allow from each cell, whatever tiles have gone:
@@ -666,6 +667,8 @@ bool out_of_time(Search& s)
     if (s.cancel && (s.nodes & 255) == 1 && s.cancel->load(std::memory_order_relaxed))
         s.gave_up = true;
     if ((s.nodes & 63) == 0) {
+        if (s.pause_point)
+            s.pause_point();
         double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
         if (spent > s.time_limit_s)
             s.gave_up = true;
@@ -990,6 +993,7 @@ void set_up_search(Search& s, int seconds, const SolveOptions& options)
     s.allow_wait = options.allow_wait;
     s.node_budget = options.node_budget;
     s.cancel = options.cancel;
+    s.pause_point = options.pause_point;
     set_direction_order(s, options.direction_order);
     s.started = std::chrono::steady_clock::now();
     s.teleports = summary.teleport_a_col != 0 || summary.teleport_b_col != 0;

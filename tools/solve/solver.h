@@ -43,6 +43,10 @@ struct SolveOptions {
     // Set from another thread to stop a search that is no longer wanted;
     // it then ends as UNKNOWN.
     const std::atomic<bool>* cancel = nullptr;
+    // Called every few dozen states of the search. A caller that shares its
+    // one thread with a window (the browser's editor without a worker)
+    // hands the window its turns from here; it may set *cancel.
+    void (*pause_point)() = nullptr;
     // Off: the hero never stands still to let a double give way; a level
     // that still has a route can be played without knowing about waiting.
     bool allow_wait = true;

@@ -6,7 +6,9 @@ set(VORP_EDIT_DIR ${CMAKE_SOURCE_DIR}/tools/edit)
 
 add_executable(vorp-edit
   ${VORP_EDIT_DIR}/main_web.cpp ${VORP_EDIT_DIR}/edit_model.cpp ${VORP_EDIT_DIR}/editor.cpp
-  ${VORP_EDIT_DIR}/verdict_web.cpp ${VORP_EDIT_DIR}/verdict_wire.cpp ${VORP_EDIT_DIR}/level_shelf.cpp)
+  ${VORP_EDIT_DIR}/verdict_web.cpp ${VORP_EDIT_DIR}/verdict_wire.cpp ${VORP_EDIT_DIR}/level_shelf.cpp
+  # Codes to hand on, as short as the desktop's and the same.
+  ${CMAKE_SOURCE_DIR}/src/game/code_deflate.cpp)
 set_target_properties(vorp-edit PROPERTIES SUFFIX ".js")
 target_link_libraries(vorp-edit PRIVATE vorp_web_shared ${VORP_WEB_LIBS}/lib/libmodplug.a ${VORP_WEB_LIBS}/lib/libz.a)
 target_include_directories(vorp-edit PRIVATE src ${VORP_EDIT_DIR} ${VORP_WEB_LIBS}/include ${CMAKE_SOURCE_DIR}/tools/solve)

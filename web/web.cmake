@@ -41,10 +41,13 @@ set_source_files_properties(
 
 # Everything but the entry point is shared with the editor's page
 # (web/edit.cmake), compiled once.
+# The game's codes come from the light packer (code_deflate_web.cpp); the
+# editor makes codes to hand on and takes zlib's own.
 set(VORP_WEB_SHARED_SOURCES ${VORP_WEB_SOURCES})
-list(REMOVE_ITEM VORP_WEB_SHARED_SOURCES ${CMAKE_SOURCE_DIR}/src/frame/main_web.cpp)
+list(REMOVE_ITEM VORP_WEB_SHARED_SOURCES ${CMAKE_SOURCE_DIR}/src/frame/main_web.cpp
+                                         ${CMAKE_SOURCE_DIR}/src/game/code_deflate_web.cpp)
 add_library(vorp_web_shared OBJECT ${VORP_WEB_SHARED_SOURCES})
-add_executable(vorp src/frame/main_web.cpp)
+add_executable(vorp src/frame/main_web.cpp src/game/code_deflate_web.cpp)
 target_link_libraries(vorp PRIVATE vorp_web_shared)
 set_target_properties(vorp PROPERTIES SUFFIX ".js")
 foreach(target vorp_web_shared vorp)

@@ -8,6 +8,7 @@
 #include "edit_model.h"
 #include "editor.h"
 #include "game/level_code.h"
+#include "game/level_loop.h"
 #include "level_shelf.h"
 #include "video/display.h"
 #include "video/input.h"
@@ -67,6 +68,11 @@ EM_JS(void, shelf_store, (), {
             Module.shelfSyncBusy = false;
         }
     });
+});
+
+// Play frames of test play so far, so the page's test knows it is on.
+EM_JS(void, count_play_frame, (), {
+    Module.playFrames = (Module.playFrames || 0) + 1;
 });
 
 EM_JS(void, page_notice, (const char* text), {
@@ -331,6 +337,7 @@ int main(int argc, char** argv)
     SDL_ShowCursor(1);
     SDL_EnableUNICODE(1);
     web_set_frame_done_hook(on_frame_done);
+    level_frame_begin = count_play_frame;
     publish_levels();
     VerdictBudget budget;
     for (;;) {

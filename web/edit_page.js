@@ -29,6 +29,12 @@
   canvas.addEventListener('keydown', function (event) {
     if (event.key.length !== 1 || event.ctrlKey || event.metaKey || event.altKey)
       event.preventDefault();
+    // Escape leaves the editor on the desktop; a page has nowhere to go, so
+    // while drawing it is nobody's (it still ends naming, the route and
+    // test play's levels).
+    var e = window.Module && Module.editor;
+    if (event.key === 'Escape' && e && e.mode === 'edit' && e.inEditor)
+      event.stopImmediatePropagation();
   }, true);
 
   // Sound (test play) starts only after a gesture.
@@ -70,11 +76,15 @@
 
   function showShelf() {
     var select = $('levels');
+    var shelf = Module.shelf || [];
+    var titles = shelf.map(levelTitle);
     select.textContent = '';
-    (Module.shelf || []).forEach(function (entry) {
+    shelf.forEach(function (entry, i) {
       var option = document.createElement('option');
       option.value = entry.file;
-      option.textContent = levelTitle(entry);
+      // Two levels of one name are told apart by their files.
+      var twin = titles.indexOf(titles[i]) !== titles.lastIndexOf(titles[i]);
+      option.textContent = twin && entry.name ? titles[i] + ' (' + entry.file.replace(/\.txt$/, '') + ')' : titles[i];
       option.selected = entry.file === Module.shelfCurrent;
       select.appendChild(option);
     });

@@ -146,6 +146,28 @@ export async function checkEditor({ browser, url, native, work, check, figure, u
   const note = await page.evaluate(() => document.getElementById('share-note').textContent);
   check('Share gives the link index.html#level=CODE of the changed level, copied and shown',
         link === `${url}index.html#level=${changed.code}` && copied === link, `${note} ${link.length} characters`);
+  // Another level beside it, and back through the list; a cut code
+  // pasted into the page says what is wrong.
+  await page.click('#new');
+  const fresh = await until('a new level', async () => {
+    const e = await editor(page);
+    return e.file !== changed.file && e.code !== changed.code && e;
+  }, 5000).catch(() => null);
+  await until('the list of two', () => page.evaluate(() => document.querySelectorAll('#levels option').length === 2), 3000)
+    .catch(() => false);
+  await page.select('#levels', changed.file);
+  const again = await until('the first level again', async () => (await editor(page)).code === changed.code, 5000)
+    .catch(() => false);
+  check('New starts another level, and the list opens the first again', fresh !== null && again,
+        fresh ? `${fresh.file}` : '');
+  await page.type('#open-code', code.slice(0, 20));
+  await page.keyboard.press('Enter');
+  const refused = await until('the refusal', () => page.evaluate(() => {
+    const notice = document.getElementById('notice');
+    return !notice.hidden && notice.textContent;
+  }), 3000).catch(() => '');
+  check('a cut code pasted into the page says what is wrong', /character 20: .*cut short/.test(refused), refused);
+
   const kept = await until('the level kept', () => page.evaluate(() => (Module.shelfSyncs || 0) > 1 && !Module.editor.dirty),
                            5000).catch(() => false);
   await page.reload();

@@ -60,7 +60,8 @@ bool VerdictWorker::result_for(uint64_t generation, SolveResult& out)
             return false;
         result_generation_ = generation;
         has_result_ = true;
-        busy_ = generation != job_generation_;
+        if (generation == job_generation_)
+            busy_ = false;
     }
     out = result_;
     return true;
@@ -75,4 +76,5 @@ void VerdictWorker::pause()
     verdict_stop();
 }
 
+// No thread of its own here: the verdict module is the worker.
 void VerdictWorker::run() {}

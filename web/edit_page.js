@@ -66,7 +66,10 @@
     }
     if (e.name !== shown.name)
       $('level-name').textContent = e.name || 'Unnamed level';
-    shown = { code: e.code, name: e.name };
+    // A notice is about the level it came with.
+    if (shown.file !== undefined && e.file !== shown.file)
+      notice('');
+    shown = { code: e.code, name: e.name, file: e.file };
   }
 
   function levelTitle(entry) {

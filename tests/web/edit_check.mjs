@@ -84,12 +84,14 @@ export async function checkEditor({ browser, url, native, work, check, figure, u
 
   // A cell changed with the mouse: the palette's solid tile on the ring.
   await clickCell(page, SOLID * TILE + 8, PALETTE_Y + 8);
+  const clicked = Date.now();
   await clickCell(page, CHANGED.col * TILE + 8, FIELD_TOP + CHANGED.row * TILE + 8);
   const changed = await until('the changed layout', async () => {
     const e = await editor(page);
     return e.generation > opened.generation && e;
   }, 5000);
   const verdict = await settled(until, page, 'the verdict of the changed level');
+  figure(`editor: a change's verdict on the page ${Date.now() - clicked} ms after the click (worker)`);
   check('a cell changed with the mouse gets a new verdict',
         changed.code !== code && verdict.verdict === 'found' && verdict.spare !== opened.spare &&
         verdict.lines !== opened.lines, verdict.lines.split('\n')[0]);
@@ -174,6 +176,16 @@ export async function checkEditor({ browser, url, native, work, check, figure, u
   const reloaded = await settled(until, page, 'the editor after a reload');
   check('the level being edited is still there after a reload', kept && reloaded.code === changed.code,
         `${reloaded.file}`);
+
+  // A field the solver gives up on, searched on the worker for its whole
+  // budget; the page without workers below opens the same level again.
+  const hardFile = join(work, 'hard.txt');
+  writeFileSync(hardFile, hardField());
+  const hard = execFileSync(levelc, ['--code', hardFile]).toString().trim();
+  await page.type('#open-code', hard);
+  await page.keyboard.press('Enter');
+  await until('the hard level', async () => (await editor(page)).code === hard, 5000);
+  const onWorker = await settled(until, page, 'the verdict on the worker');
   await page.close();
 
   // The link plays the changed level to its end with its solver route.
@@ -204,11 +216,11 @@ export async function checkEditor({ browser, url, native, work, check, figure, u
   await page.close();
 
   // No worker: the search takes turns with the editor's frames.
-  const hardFile = join(work, 'hard.txt');
-  writeFileSync(hardFile, hardField());
-  const hard = execFileSync(levelc, ['--code', hardFile]).toString().trim();
   page = await openEditor(browser, `${url}edit.html#level=${hard}`, problems, { noWorkers: true });
-  await until('the hard level', async () => (await editor(page))?.code === hard, 20000);
+  const hardAgain = await until('the hard level', async () => {
+    const e = await editor(page);
+    return e && e.code === hard && e;
+  }, 20000);
   const from = await page.evaluate(() => performance.now());
   const slow = await settled(until, page, 'the verdict in turns');
   const gaps = await page.evaluate((from) => {
@@ -220,6 +232,9 @@ export async function checkEditor({ browser, url, native, work, check, figure, u
   }, from);
   figure(`editor without workers: ${gaps.frames} frames in ${gaps.seconds.toFixed(1)} s of search, ` +
          `longest gap ${gaps.longest.toFixed(0)} ms`);
+  figure(`editor: states searched in the solver's 3 s on a field it gives up on: ${onWorker.nodes} on the worker, ` +
+         `${slow.nodes} in turns`);
+  check('a code opened again opens the kept level, not a copy', hardAgain.file === onWorker.file, hardAgain.file);
   check('without workers the verdict is searched in turns and the editor keeps drawing',
         gaps.mode === 'turns' && slow.verdict !== 'checking' && gaps.frames >= 15 * gaps.seconds,
         `${slow.verdict}, ${gaps.frames} frames`);

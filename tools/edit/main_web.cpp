@@ -94,12 +94,12 @@ EM_JS(void, page_levels_end, (const char* current), {
 // What the page shows beside the canvas, and what its test reads.
 EM_JS(void, publish_editor, (const char* code, const char* name, const char* file, double generation, int verdict,
                              int moves, int spare, double verdict_generation, int mode, int dirty, const char* problem,
-                             const char* lines, int test_plays, int in_editor), {
+                             const char* lines, int test_plays, int in_editor, double nodes), {
     Module.editor = {
         code: UTF8ToString(code), name: UTF8ToString(name), file: UTF8ToString(file), generation: generation,
         verdict: ['found', 'unsolvable', 'broken', 'unknown', 'checking'][verdict], moves: moves, spare: spare,
         verdictGeneration: verdict_generation, mode: ['edit', 'name', 'ask', 'route'][mode], dirty: dirty !== 0,
-        problem: UTF8ToString(problem), lines: UTF8ToString(lines), testPlays: test_plays, inEditor: in_editor !== 0,
+        problem: UTF8ToString(problem), lines: UTF8ToString(lines), testPlays: test_plays, inEditor: in_editor !== 0, nodes: nodes,
         frames: (Module.editor ? Module.editor.frames : 0) + 1
     };
 });
@@ -246,7 +246,8 @@ void on_frame_done()
     publish_editor(view.code.c_str(), model.level.name.c_str(), file_name(model.path).c_str(),
                    (double)model.generation, verdict, (int)view.verdict.moves.size(), view.verdict.seconds_left,
                    (double)view.verdict_generation, (int)view.mode, model.dirty ? 1 : 0, problem.c_str(),
-                   joined(editor_status_lines()).c_str(), view.test_plays, in_editor ? 1 : 0);
+                   joined(editor_status_lines()).c_str(), view.test_plays, in_editor ? 1 : 0,
+                   (double)view.verdict.nodes);
 }
 
 } // namespace

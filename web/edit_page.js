@@ -165,7 +165,7 @@
   $('new').addEventListener('click', function () { call('editor_web_new'); backToCanvas(); });
   $('delete').addEventListener('click', function () {
     var e = Module.editor;
-    if (e && confirm('Forget "' + (e.name || e.file) + '"? It cannot be brought back.'))
+    if (e && confirm((e.name ? 'Forget "' + e.name + '"?' : 'Forget this unnamed level?') + ' It cannot be brought back.'))
       call('editor_web_delete');
     backToCanvas();
   });

@@ -103,6 +103,10 @@ TEST(LevelShelf, ListsLevelsByFileAndNamesNewOnesAfterTheLevel)
     write(dir.path + "/level.txt", "# \nS\n");
     write(dir.path + "/level-2.txt", "# \nS\n");
     EXPECT_EQ(shelf_fresh_path(dir.path, ""), dir.path + "/level-3.txt");
+    kept = shelf_levels(dir.path);
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_EQ(kept[2].file, "level.txt");
+    EXPECT_EQ(kept[3].file, "level-2.txt");
 }
 
 TEST(LevelShelf, FindsTheKeptLevelOfACode)

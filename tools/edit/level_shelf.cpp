@@ -42,7 +42,9 @@ std::vector<std::string> level_files(const std::string& dir)
             files.push_back(name);
     }
     closedir(folder);
-    std::sort(files.begin(), files.end());
+    // By name without ".txt", so "level" comes before "level-2".
+    auto stem = [](const std::string& file) { return file.substr(0, file.size() - 4); };
+    std::sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) { return stem(a) < stem(b); });
     return files;
 }
 

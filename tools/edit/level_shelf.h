@@ -10,8 +10,8 @@ struct ShelfEntry {
     std::string name;   // the level's name, "" when it has none
 };
 
-// The levels in `dir`, by file name; files that do not read as a level
-// are left out.
+// The levels in `dir`, by file name ("level" before "level-2"); files
+// that do not read as a level are left out.
 std::vector<ShelfEntry> shelf_levels(const std::string& dir);
 
 // A path in `dir` that no file has yet, named after the level's name

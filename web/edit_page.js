@@ -148,7 +148,6 @@
     }
     var link = new URL('index.html#level=' + e.code, location.href).href;
     $('link').value = link;
-    Module.sharedLink = link;
     copyLink(link);
     if (e.verdict === 'unsolvable')
       shareNote($('share-note').textContent + ' The solver finds no route; players are told so before they start.');

@@ -10,6 +10,7 @@
 #include "game/field.h"
 #include "game/level.h"
 #include "game/level_check.h"
+#include "tour_proof.h"
 #include "walk_proof.h"
 
 namespace {
@@ -825,7 +826,7 @@ WalkGraph walk_graph(Search& s, const Origin& origin)
             index[col][row] = (int)g.cells.size();
             int32_t st = field_cell(col, row).state;
             int visits = is_teleport_end(col, row) ? 0 : st == SINGLE ? 1 : st == DOUBLE ? 2 : 0;
-            g.cells.push_back({col, row, visits});
+            g.cells.push_back({col, row, visits, visits});
         }
         return index[col][row];
     };
@@ -906,7 +907,19 @@ double seconds_since(const Search& s)
 bool try_walk_proof(Search& s, const Origin& origin, int last_frame, double seconds, std::string* why)
 {
     int most_moves = (last_frame - origin.frame + 1) / 6;
-    WalkAnswer answer = find_walk(walk_graph(s, origin), most_moves, seconds, s.cancel);
+    WalkGraph graph = walk_graph(s, origin);
+    // The counted form first: it stays small on large fields, and what it
+    // leaves open the walk with move numbers may still settle.
+    double began = seconds_since(s);
+    WalkAnswer answer = find_tour(graph, most_moves, seconds, s.cancel);
+    if (answer.kind == WalkAnswer::WALK && walk_completes(s, origin, answer.moves)) {
+        s.proof_used = true;
+        return true;
+    }
+    if (answer.kind != WalkAnswer::NO_WALK) {
+        double left = seconds - (seconds_since(s) - began);
+        answer = left > 0 ? find_walk(graph, most_moves, left, s.cancel) : WalkAnswer{};
+    }
     s.proof_used = true;
     if (answer.kind == WalkAnswer::NO_WALK) {
         s.proof_cells = answer.cells;

@@ -18,9 +18,13 @@ struct WalkGraph {
     struct Cell {
         int col, row;
         int visits;              // 1 single, 2 double, 0 ground (or a tile the walk does not track)
+        // 1 single, 2 double, 0 ground or a teleport end, also where
+        // `visits` leaves a tile untracked for an arrow that pushes the
+        // hero straight back onto it.
+        int breaks = 0;
     };
     struct Move {
-        int from, to;            // indices into `cells`
+        int from, to;            // indices into `cells`; the same for a push straight back
         int direction;           // DIR_UP..DIR_RIGHT
     };
     std::vector<Cell> cells;     // the cells the hero can come to rest on

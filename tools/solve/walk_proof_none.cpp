@@ -1,3 +1,4 @@
+#include "tour_proof.h"
 #include "walk_proof.h"
 
 bool walk_proof_available()
@@ -6,6 +7,11 @@ bool walk_proof_available()
 }
 
 WalkAnswer find_walk(const WalkGraph&, int, double, const std::atomic<bool>*)
+{
+    return {};
+}
+
+WalkAnswer find_tour(const WalkGraph&, int, double, const std::atomic<bool>*)
 {
     return {};
 }

@@ -1,0 +1,480 @@
+// The set of moves of tour_proof.h stated for CaDiCaL.
+//
+// Ground that the hero can walk around on without touching a tile (a
+// stretch of solid tiles and rails) is one node: moves inside it cost
+// nothing and are not counted. Each remaining move gets a count in unary
+// (x >= 1, x >= 2), bounded by the tile at either end; a move from ground
+// to other ground that cannot lead back without a tile is only marked as
+// used, and the ground at its ends is let off its balance. Counts are added
+// up with totalizers. "Hangs together" is added lazily: a solution whose
+// used moves leave some part unreachable from the start gets a clause that
+// a move into that part is used, and the solver is asked again.
+#include "tour_proof.h"
+
+#include <cadical.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <functional>
+
+namespace {
+
+class Deadline : public CaDiCaL::Terminator {
+public:
+    Deadline(double seconds, const std::atomic<bool>* cancel)
+        : end_(std::chrono::steady_clock::now() +
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))),
+          cancel_(cancel)
+    {
+    }
+    bool terminate() override
+    {
+        return (cancel_ && cancel_->load(std::memory_order_relaxed)) || std::chrono::steady_clock::now() > end_;
+    }
+
+private:
+    std::chrono::steady_clock::time_point end_;
+    const std::atomic<bool>* cancel_;
+};
+
+struct Model {
+    CaDiCaL::Solver sat;
+    int next = 1;
+    int yes = 0;   // a variable fixed true
+
+    int fresh() { return next++; }
+    void clause(const std::vector<int>& lits)
+    {
+        for (int l : lits)
+            sat.add(l);
+        sat.add(0);
+    }
+};
+
+// Sorted unary sum of `in`: result[k] holds exactly when at least k + 1 of
+// the inputs hold, for k below `limit` (result[limit - 1] then also stands
+// for every larger sum).
+std::vector<int> count_up(Model& m, const std::vector<int>& in, int limit)
+{
+    if (in.empty() || limit <= 0)
+        return {};
+    if (in.size() == 1)
+        return in;
+    std::vector<int> left(in.begin(), in.begin() + (long)in.size() / 2);
+    std::vector<int> right(in.begin() + (long)in.size() / 2, in.end());
+    std::vector<int> a = count_up(m, left, limit), b = count_up(m, right, limit);
+    int size = std::min<int>((int)(a.size() + b.size()), limit);
+    std::vector<int> c(size);
+    for (int& lit : c)
+        lit = m.fresh();
+    int na = (int)a.size(), nb = (int)b.size();
+    for (int i = 0; i <= na; i++)
+        for (int j = 0; j <= nb; j++) {
+            if (i + j > 0) {
+                // i of a and j of b hold: at least i + j of c.
+                std::vector<int> cl;
+                if (i > 0)
+                    cl.push_back(-a[i - 1]);
+                if (j > 0)
+                    cl.push_back(-b[j - 1]);
+                cl.push_back(c[std::min(i + j, size) - 1]);
+                m.clause(cl);
+            }
+            if (i + j + 1 <= size) {
+                // Fewer than i + 1 of a and fewer than j + 1 of b: fewer
+                // than i + j + 1 of c.
+                std::vector<int> cl;
+                if (i < na)
+                    cl.push_back(a[i]);
+                if (j < nb)
+                    cl.push_back(b[j]);
+                cl.push_back(-c[i + j]);
+                m.clause(cl);
+            }
+        }
+    return c;
+}
+
+// One node of the model: a tile, or a stretch of ground.
+struct Node {
+    int visits = 0;                 // tiles only
+    std::vector<int> cells;         // indices into the graph's cells
+    std::vector<int> in, out;       // edge indices
+    bool balanced = true;           // ground with a one-way move to other ground is not
+    int act = 0, end = 0, enough = 0;
+};
+
+struct Edge {
+    int from, to;                   // nodes
+    int cell_from, cell_to, direction;
+    std::vector<int> bits;          // unary count; one "used" bit for ground to ground
+    bool counted = true;
+};
+
+// Strongly connected parts of the ground, over moves between ground cells.
+std::vector<int> ground_parts(const WalkGraph& g, const std::vector<std::vector<int>>& succ, int& parts)
+{
+    int n = (int)g.cells.size();
+    std::vector<int> part(n, -1), index(n, -1), low(n, 0), stack;
+    std::vector<bool> on_stack(n, false);
+    int counter = 0;
+    parts = 0;
+    std::function<void(int)> visit = [&](int u) {
+        index[u] = low[u] = counter++;
+        stack.push_back(u);
+        on_stack[u] = true;
+        for (int v : succ[u]) {
+            if (g.cells[v].breaks > 0)
+                continue;
+            if (index[v] < 0) {
+                visit(v);
+                low[u] = std::min(low[u], low[v]);
+            } else if (on_stack[v]) {
+                low[u] = std::min(low[u], index[v]);
+            }
+        }
+        if (low[u] == index[u]) {
+            for (;;) {
+                int v = stack.back();
+                stack.pop_back();
+                on_stack[v] = false;
+                part[v] = parts;
+                if (v == u)
+                    break;
+            }
+            parts++;
+        }
+    };
+    for (int u = 0; u < n; u++)
+        if (g.cells[u].breaks == 0 && index[u] < 0)
+            visit(u);
+    return part;
+}
+
+// Moves inside one stretch of ground from `from` to `to`, found breadth
+// first; empty when they are the same cell.
+std::vector<int> ground_path(const WalkGraph& g, const std::vector<int>& node_of, int from, int to)
+{
+    if (from == to)
+        return {};
+    int n = (int)g.cells.size();
+    std::vector<int> came(n, -1), how(n, -1);
+    std::deque<int> queue{from};
+    came[from] = from;
+    while (!queue.empty() && came[to] < 0) {
+        int u = queue.front();
+        queue.pop_front();
+        for (const WalkGraph::Move& mv : g.moves)
+            if (mv.from == u && node_of[mv.to] == node_of[from] && came[mv.to] < 0) {
+                came[mv.to] = u;
+                how[mv.to] = mv.direction;
+                queue.push_back(mv.to);
+            }
+    }
+    std::vector<int> path;
+    if (came[to] < 0)
+        return path;
+    for (int c = to; c != from; c = came[c])
+        path.push_back(how[c]);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+} // namespace
+
+WalkAnswer find_tour(const WalkGraph& g, int max_moves, double seconds, const std::atomic<bool>* cancel)
+{
+    WalkAnswer answer;
+    int n = (int)g.cells.size();
+    // The hero on a tile would need its half-counted steps: left to the
+    // search.
+    if (n == 0 || max_moves <= 0 || g.cells[g.start].breaks > 0)
+        return answer;
+    std::vector<std::vector<int>> succ(n);
+    for (const WalkGraph::Move& mv : g.moves)
+        if (mv.from != mv.to)
+            succ[mv.from].push_back(mv.to);
+
+    int parts = 0;
+    std::vector<int> part = ground_parts(g, succ, parts);
+    std::vector<Node> nodes(parts);
+    std::vector<int> node_of(n);
+    for (int c = 0; c < n; c++) {
+        if (g.cells[c].breaks > 0) {
+            node_of[c] = (int)nodes.size();
+            nodes.push_back({});
+            nodes.back().visits = g.cells[c].breaks;
+        } else {
+            node_of[c] = part[c];
+        }
+        nodes[node_of[c]].cells.push_back(c);
+    }
+    int start = node_of[g.start];
+
+    Deadline deadline(seconds, cancel);
+    Model m;
+    m.yes = m.fresh();
+    m.clause({m.yes});
+
+    // One edge per pair of nodes, the first move found standing for it.
+    std::vector<Edge> edges;
+    {
+        std::vector<std::vector<int>> seen(nodes.size());
+        for (const WalkGraph::Move& mv : g.moves) {
+            int a = node_of[mv.from], b = node_of[mv.to];
+            // A push straight back onto a tile leaves it and enters it in
+            // one move; inside a stretch of ground a move changes nothing.
+            if (a == b && nodes[a].visits == 0)
+                continue;
+            if (std::find(seen[a].begin(), seen[a].end(), b) != seen[a].end())
+                continue;
+            seen[a].push_back(b);
+            Edge e{a, b, mv.from, mv.to, mv.direction, {}, true};
+            int cap = 0;
+            if (nodes[a].visits > 0)
+                cap = nodes[a].visits;
+            if (nodes[b].visits > 0)
+                cap = cap ? std::min(cap, nodes[b].visits) : nodes[b].visits;
+            if (cap == 0) {
+                e.counted = false;
+                e.bits.push_back(m.fresh());
+                nodes[a].balanced = nodes[b].balanced = false;
+            } else {
+                for (int k = 0; k < cap; k++) {
+                    e.bits.push_back(m.fresh());
+                    if (k > 0)
+                        m.clause({-e.bits[k], e.bits[k - 1]});
+                }
+            }
+            nodes[a].out.push_back((int)edges.size());
+            nodes[b].in.push_back((int)edges.size());
+            edges.push_back(e);
+        }
+    }
+    auto bits_of = [&](const std::vector<int>& list) {
+        std::vector<int> bits;
+        for (int e : list)
+            bits.insert(bits.end(), edges[e].bits.begin(), edges[e].bits.end());
+        return bits;
+    };
+
+    std::vector<int> goals, goal_node, ends;
+    int work = 0;
+    for (int v = 0; v < (int)nodes.size(); v++) {
+        Node& node = nodes[v];
+        node.act = m.fresh();
+        std::vector<int> touching;
+        for (int e : node.in)
+            touching.push_back(edges[e].bits[0]);
+        for (int e : node.out)
+            touching.push_back(edges[e].bits[0]);
+        std::vector<int> any{-node.act};
+        for (int t : touching) {
+            m.clause({-t, node.act});
+            any.push_back(t);
+        }
+        if (v == start)
+            m.clause({node.act});
+        else
+            m.clause(any);
+        if (node.visits > 0) {
+            // Entered and left exactly `visits` times; "at least" is the
+            // assumption that names the tile in a proof.
+            int k = node.visits;
+            work += k;
+            std::vector<int> in = count_up(m, bits_of(node.in), k + 1);
+            std::vector<int> out = count_up(m, bits_of(node.out), k + 1);
+            if ((int)in.size() < k || (int)out.size() < k) {
+                // Too few ways in or out to ever break it.
+                int never = m.fresh();
+                m.clause({-never});
+                in.resize(k + 1, never);
+                out.resize(k + 1, never);
+            }
+            in.resize(k + 1, 0);
+            out.resize(k + 1, 0);
+            if (in[k])
+                m.clause({-in[k]});
+            if (out[k])
+                m.clause({-out[k]});
+            for (int i = 0; i < k; i++) {
+                m.clause({-in[i], out[i]});
+                m.clause({in[i], -out[i]});
+            }
+            node.enough = m.fresh();
+            m.clause({-node.enough, in[k - 1]});
+            goals.push_back(node.enough);
+            goal_node.push_back(v);
+        } else {
+            node.end = m.fresh();
+            ends.push_back(node.end);
+            if (v != start)
+                m.clause({-node.end, node.act});
+            if (node.balanced) {
+                // Left as often as entered, once more at the start, once
+                // less at the end.
+                std::vector<int> out_lits = bits_of(node.out), in_lits = bits_of(node.in);
+                out_lits.push_back(node.end);
+                if (v == start)
+                    in_lits.push_back(m.yes);
+                int limit = (int)std::max(out_lits.size(), in_lits.size());
+                std::vector<int> out = count_up(m, out_lits, limit), in = count_up(m, in_lits, limit);
+                for (int i = 0; i < limit; i++) {
+                    int o = i < (int)out.size() ? out[i] : 0, x = i < (int)in.size() ? in[i] : 0;
+                    if (o && x) {
+                        m.clause({-o, x});
+                        m.clause({o, -x});
+                    } else if (o) {
+                        m.clause({-o});
+                    } else if (x) {
+                        m.clause({-x});
+                    }
+                }
+            }
+        }
+    }
+    // The walk ends in exactly one place, on ground.
+    m.clause(ends);
+    for (size_t i = 1, prev = 0; i < ends.size(); i++) {
+        int s = m.fresh();
+        m.clause({-ends[i - 1], s});
+        if (prev)
+            m.clause({-(int)prev, s});
+        m.clause({-s, -ends[i]});
+        prev = (size_t)s;
+    }
+    // The clock: the tiles take `work` moves onto them; what is left is for
+    // the moves onto ground that are counted.
+    {
+        int spare = max_moves - work;
+        if (spare < 0)
+            m.clause({-m.yes});
+        std::vector<int> onto_ground;
+        for (const Edge& e : edges)
+            if (e.counted && nodes[e.to].visits == 0)
+                onto_ground.insert(onto_ground.end(), e.bits.begin(), e.bits.end());
+        if (spare >= 0 && (int)onto_ground.size() > spare) {
+            std::vector<int> sum = count_up(m, onto_ground, spare + 1);
+            if ((int)sum.size() > spare)
+                m.clause({-sum[spare]});
+        }
+    }
+
+    m.sat.connect_terminator(&deadline);
+    for (;;) {
+        if (deadline.terminate())
+            break;
+        for (int goal : goals)
+            m.sat.assume(goal);
+        int status = m.sat.solve();
+        if (status == 20) {
+            answer.kind = WalkAnswer::NO_WALK;
+            for (size_t k = 0; k < goals.size(); k++)
+                if (m.sat.failed(goals[k])) {
+                    const WalkGraph::Cell& c = g.cells[nodes[goal_node[k]].cells[0]];
+                    answer.cells.push_back({c.col, c.row});
+                }
+            break;
+        }
+        if (status != 10)
+            break;
+        std::vector<int> count(edges.size(), 0);
+        bool uncounted = false;
+        for (size_t e = 0; e < edges.size(); e++) {
+            for (int b : edges[e].bits)
+                count[e] += m.sat.val(b) > 0;
+            uncounted = uncounted || (!edges[e].counted && count[e] > 0);
+        }
+        // Values are read before any clause goes in: adding one ends the
+        // solution.
+        std::vector<bool> active(nodes.size());
+        for (size_t v = 0; v < nodes.size(); v++)
+            active[v] = m.sat.val(nodes[v].act) > 0;
+        // Which nodes the used moves reach from the start.
+        std::vector<bool> reached(nodes.size(), false);
+        std::deque<int> queue{start};
+        reached[start] = true;
+        while (!queue.empty()) {
+            int u = queue.front();
+            queue.pop_front();
+            for (int e : nodes[u].out)
+                if (count[e] > 0 && !reached[edges[e].to]) {
+                    reached[edges[e].to] = true;
+                    queue.push_back(edges[e].to);
+                }
+        }
+        std::vector<int> part_of(nodes.size(), -1);
+        int cut_parts = 0;
+        for (int v = 0; v < (int)nodes.size(); v++) {
+            if (reached[v] || part_of[v] >= 0 || !active[v])
+                continue;
+            // The unreached used part around v, the moves' directions
+            // aside; a move into it must be used.
+            std::vector<int> members{v};
+            part_of[v] = cut_parts;
+            for (size_t i = 0; i < members.size(); i++) {
+                int u = members[i];
+                auto join = [&](int w) {
+                    if (!reached[w] && part_of[w] < 0 && active[w]) {
+                        part_of[w] = cut_parts;
+                        members.push_back(w);
+                    }
+                };
+                for (int e : nodes[u].out)
+                    if (count[e] > 0)
+                        join(edges[e].to);
+                for (int e : nodes[u].in)
+                    if (count[e] > 0)
+                        join(edges[e].from);
+            }
+            std::vector<int> entering;
+            for (int u : members)
+                for (int e : nodes[u].in)
+                    if (part_of[edges[e].from] != cut_parts)
+                        entering.push_back(edges[e].bits[0]);
+            for (int u : members) {
+                std::vector<int> cl = entering;
+                cl.push_back(-nodes[u].act);
+                m.clause(cl);
+            }
+            cut_parts++;
+        }
+        if (cut_parts > 0)
+            continue;
+        if (uncounted)
+            break;
+        // Everything hangs together and balances: walk it (Hierholzer).
+        std::vector<int> left = count, next_out(nodes.size(), 0), stack{start}, trail_edges, edge_stack{-1};
+        std::vector<int> order;
+        while (!stack.empty()) {
+            int u = stack.back();
+            int& i = next_out[u];
+            while (i < (int)nodes[u].out.size() && left[nodes[u].out[i]] == 0)
+                i++;
+            if (i < (int)nodes[u].out.size()) {
+                int e = nodes[u].out[i];
+                left[e]--;
+                stack.push_back(edges[e].to);
+                edge_stack.push_back(e);
+            } else {
+                stack.pop_back();
+                if (edge_stack.back() >= 0)
+                    order.push_back(edge_stack.back());
+                edge_stack.pop_back();
+            }
+        }
+        std::reverse(order.begin(), order.end());
+        int at = g.start;
+        for (int e : order) {
+            std::vector<int> inside = ground_path(g, node_of, at, edges[e].cell_from);
+            answer.moves.insert(answer.moves.end(), inside.begin(), inside.end());
+            answer.moves.push_back(edges[e].direction);
+            at = edges[e].cell_to;
+        }
+        answer.kind = WalkAnswer::WALK;
+        break;
+    }
+    m.sat.disconnect_terminator();
+    return answer;
+}

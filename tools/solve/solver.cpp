@@ -848,7 +848,7 @@ WalkGraph walk_graph(Search& s, const Origin& origin)
             // one move, which the walk's counters do not follow.
             if (v == (int)u)
                 g.cells[u].visits = 0;
-            g.moves.push_back({(int)u, v, d});
+            g.moves.push_back({(int)u, v, d, frame});
         }
     }
     restore(s, origin.snap);

@@ -108,6 +108,7 @@ struct Node {
 struct Edge {
     int from, to;                   // nodes
     int cell_from, cell_to, direction;
+    bool slow;                      // a push or a jump: more than one step's frames
     std::vector<int> bits;          // unary count; one "used" bit for ground to ground
     bool counted = true;
 };
@@ -152,28 +153,51 @@ std::vector<int> ground_parts(const WalkGraph& g, const std::vector<std::vector<
     return part;
 }
 
-// Moves inside one stretch of ground from `from` to `to`, found breadth
-// first; empty when they are the same cell.
-std::vector<int> ground_path(const WalkGraph& g, const std::vector<int>& node_of, int from, int to)
+// Moves inside the stretch of ground (or the tile) of `from` to every
+// cell of it, found breadth first; -1 elsewhere. `came` and `how` give the
+// way back.
+std::vector<int> ground_search(const WalkGraph& g, const std::vector<std::vector<int>>& moves_from,
+                               const std::vector<int>& node_of, int from, std::vector<int>* came = nullptr,
+                               std::vector<int>* how = nullptr)
 {
-    if (from == to)
-        return {};
     int n = (int)g.cells.size();
-    std::vector<int> came(n, -1), how(n, -1);
+    std::vector<int> dist(n, -1);
+    if (came) {
+        came->assign(n, -1);
+        how->assign(n, -1);
+    }
     std::deque<int> queue{from};
-    came[from] = from;
-    while (!queue.empty() && came[to] < 0) {
+    dist[from] = 0;
+    while (!queue.empty()) {
         int u = queue.front();
         queue.pop_front();
-        for (const WalkGraph::Move& mv : g.moves)
-            if (mv.from == u && node_of[mv.to] == node_of[from] && came[mv.to] < 0) {
-                came[mv.to] = u;
-                how[mv.to] = mv.direction;
-                queue.push_back(mv.to);
+        for (int k : moves_from[u]) {
+            const WalkGraph::Move& mv = g.moves[k];
+            if (node_of[mv.to] != node_of[from] || dist[mv.to] >= 0)
+                continue;
+            dist[mv.to] = dist[u] + 1;
+            if (came) {
+                (*came)[mv.to] = u;
+                (*how)[mv.to] = mv.direction;
             }
+            queue.push_back(mv.to);
+        }
     }
-    std::vector<int> path;
-    if (came[to] < 0)
+    return dist;
+}
+
+std::vector<int> ground_distances(const WalkGraph& g, const std::vector<std::vector<int>>& moves_from,
+                                  const std::vector<int>& node_of, int from)
+{
+    return ground_search(g, moves_from, node_of, from);
+}
+
+std::vector<int> ground_path(const WalkGraph& g, const std::vector<std::vector<int>>& moves_from,
+                             const std::vector<int>& node_of, int from, int to)
+{
+    std::vector<int> came, how, path;
+    std::vector<int> dist = ground_search(g, moves_from, node_of, from, &came, &how);
+    if (dist[to] < 0)
         return path;
     for (int c = to; c != from; c = came[c])
         path.push_back(how[c]);
@@ -181,23 +205,32 @@ std::vector<int> ground_path(const WalkGraph& g, const std::vector<int>& node_of
     return path;
 }
 
-} // namespace
+// Moves between two ground cells a route takes at most this often in the
+// form that looks for a short route (a guess, which only the rules judge).
+constexpr int GROUND_CAP = 3;
 
-WalkAnswer find_tour(const WalkGraph& g, int max_moves, double seconds, const std::atomic<bool>* cancel)
+// `exact`: every ground cell a node of its own, every move counted (ground
+// to ground at most GROUND_CAP times, a push or a jump as two moves) and
+// the clock held to: no longer a proof, but its walks keep to the clock.
+WalkAnswer tour(const WalkGraph& g, int max_moves, Deadline& deadline, bool exact)
 {
     WalkAnswer answer;
     int n = (int)g.cells.size();
-    // The hero on a tile would need its half-counted steps: left to the
-    // search.
-    if (n == 0 || max_moves <= 0 || g.cells[g.start].breaks > 0)
-        return answer;
-    std::vector<std::vector<int>> succ(n);
-    for (const WalkGraph::Move& mv : g.moves)
-        if (mv.from != mv.to)
-            succ[mv.from].push_back(mv.to);
+    std::vector<std::vector<int>> succ(n), moves_from(n);
+    for (size_t k = 0; k < g.moves.size(); k++)
+        if (g.moves[k].from != g.moves[k].to) {
+            succ[g.moves[k].from].push_back(g.moves[k].to);
+            moves_from[g.moves[k].from].push_back((int)k);
+        }
 
     int parts = 0;
-    std::vector<int> part = ground_parts(g, succ, parts);
+    std::vector<int> part;
+    if (exact) {
+        for (int c = 0; c < n; c++)
+            part.push_back(g.cells[c].breaks > 0 ? -1 : parts++);
+    } else {
+        part = ground_parts(g, succ, parts);
+    }
     std::vector<Node> nodes(parts);
     std::vector<int> node_of(n);
     for (int c = 0; c < n; c++) {
@@ -212,30 +245,35 @@ WalkAnswer find_tour(const WalkGraph& g, int max_moves, double seconds, const st
     }
     int start = node_of[g.start];
 
-    Deadline deadline(seconds, cancel);
     Model m;
     m.yes = m.fresh();
     m.clause({m.yes});
 
     // One edge per pair of nodes, the first move found standing for it.
     std::vector<Edge> edges;
+    // The moves each edge stands for, to walk it the shortest way.
+    std::vector<std::vector<const WalkGraph::Move*>> ways;
     {
-        std::vector<std::vector<int>> seen(nodes.size());
+        std::vector<std::vector<std::pair<int, int>>> seen(nodes.size());
         for (const WalkGraph::Move& mv : g.moves) {
             int a = node_of[mv.from], b = node_of[mv.to];
             // A push straight back onto a tile leaves it and enters it in
             // one move; inside a stretch of ground a move changes nothing.
             if (a == b && nodes[a].visits == 0)
                 continue;
-            if (std::find(seen[a].begin(), seen[a].end(), b) != seen[a].end())
+            auto known = std::find_if(seen[a].begin(), seen[a].end(), [&](const std::pair<int, int>& x) { return x.first == b; });
+            if (known != seen[a].end()) {
+                ways[known->second].push_back(&mv);
                 continue;
-            seen[a].push_back(b);
-            Edge e{a, b, mv.from, mv.to, mv.direction, {}, true};
-            int cap = 0;
+            }
+            seen[a].push_back({b, (int)edges.size()});
+            ways.push_back({&mv});
+            Edge e{a, b, mv.from, mv.to, mv.direction, mv.frames > 6, {}, true};
+            int cap = exact ? GROUND_CAP : 0;
             if (nodes[a].visits > 0)
                 cap = nodes[a].visits;
             if (nodes[b].visits > 0)
-                cap = cap ? std::min(cap, nodes[b].visits) : nodes[b].visits;
+                cap = nodes[a].visits > 0 ? std::min(cap, nodes[b].visits) : nodes[b].visits;
             if (cap == 0) {
                 e.counted = false;
                 e.bits.push_back(m.fresh());
@@ -351,9 +389,12 @@ WalkAnswer find_tour(const WalkGraph& g, int max_moves, double seconds, const st
         if (spare < 0)
             m.clause({-m.yes});
         std::vector<int> onto_ground;
-        for (const Edge& e : edges)
+        for (const Edge& e : edges) {
             if (e.counted && nodes[e.to].visits == 0)
                 onto_ground.insert(onto_ground.end(), e.bits.begin(), e.bits.end());
+            if (exact && e.slow)
+                onto_ground.insert(onto_ground.end(), e.bits.begin(), e.bits.end());
+        }
         if (spare >= 0 && (int)onto_ground.size() > spare) {
             std::vector<int> sum = count_up(m, onto_ground, spare + 1);
             if ((int)sum.size() > spare)
@@ -444,37 +485,88 @@ WalkAnswer find_tour(const WalkGraph& g, int max_moves, double seconds, const st
             continue;
         if (uncounted)
             break;
-        // Everything hangs together and balances: walk it (Hierholzer).
-        std::vector<int> left = count, next_out(nodes.size(), 0), stack{start}, trail_edges, edge_stack{-1};
-        std::vector<int> order;
-        while (!stack.empty()) {
-            int u = stack.back();
-            int& i = next_out[u];
-            while (i < (int)nodes[u].out.size() && left[nodes[u].out[i]] == 0)
-                i++;
-            if (i < (int)nodes[u].out.size()) {
-                int e = nodes[u].out[i];
-                left[e]--;
-                stack.push_back(edges[e].to);
-                edge_stack.push_back(e);
-            } else {
-                stack.pop_back();
-                if (edge_stack.back() >= 0)
-                    order.push_back(edge_stack.back());
-                edge_stack.pop_back();
+        // Everything hangs together and balances: walk it, over ground to
+        // the nearest way on each time, but never along a move that would
+        // cut off moves still to take (Fleury).
+        std::vector<int> left = count;
+        int remaining = 0;
+        for (int c : left)
+            remaining += c;
+        auto all_reachable = [&](int from) {
+            std::vector<bool> seen(nodes.size(), false);
+            std::vector<int> todo{from};
+            seen[from] = true;
+            while (!todo.empty()) {
+                int u = todo.back();
+                todo.pop_back();
+                for (int e : nodes[u].out)
+                    if (left[e] > 0 && !seen[edges[e].to]) {
+                        seen[edges[e].to] = true;
+                        todo.push_back(edges[e].to);
+                    }
             }
-        }
-        std::reverse(order.begin(), order.end());
-        int at = g.start;
-        for (int e : order) {
-            std::vector<int> inside = ground_path(g, node_of, at, edges[e].cell_from);
+            for (size_t e = 0; e < edges.size(); e++)
+                if (left[e] > 0 && !seen[edges[e].from])
+                    return false;
+            return true;
+        };
+        int at = g.start, u = start;
+        for (; remaining > 0; remaining--) {
+            std::vector<int> dist = ground_distances(g, moves_from, node_of, at);
+            std::vector<std::pair<int, const WalkGraph::Move*>> options;
+            for (int e : nodes[u].out) {
+                if (left[e] == 0)
+                    continue;
+                const WalkGraph::Move* best = nullptr;
+                for (const WalkGraph::Move* w : ways[e])
+                    if (dist[w->from] >= 0 && (!best || dist[w->from] < dist[best->from]))
+                        best = w;
+                if (best)
+                    options.push_back({e, best});
+            }
+            std::stable_sort(options.begin(), options.end(), [&](const auto& x, const auto& y) {
+                return dist[x.second->from] < dist[y.second->from];
+            });
+            int taken = -1;
+            for (size_t i = 0; i < options.size() && taken < 0; i++) {
+                left[options[i].first]--;
+                if (remaining == 1 || all_reachable(edges[options[i].first].to))
+                    taken = (int)i;
+                else
+                    left[options[i].first]++;
+            }
+            if (taken < 0)
+                break;
+            const WalkGraph::Move* w = options[taken].second;
+            std::vector<int> inside = ground_path(g, moves_from, node_of, at, w->from);
             answer.moves.insert(answer.moves.end(), inside.begin(), inside.end());
-            answer.moves.push_back(edges[e].direction);
-            at = edges[e].cell_to;
+            answer.moves.push_back(w->direction);
+            at = w->to;
+            u = edges[options[taken].first].to;
         }
+        if (remaining > 0)
+            break;
         answer.kind = WalkAnswer::WALK;
         break;
     }
     m.sat.disconnect_terminator();
     return answer;
+}
+
+} // namespace
+
+WalkAnswer find_tour(const WalkGraph& g, int max_moves, double seconds, const std::atomic<bool>* cancel)
+{
+    // The hero on a tile would need its half-counted steps: left to the
+    // search.
+    if (g.cells.empty() || max_moves <= 0 || g.cells[g.start].breaks > 0)
+        return {};
+    Deadline deadline(seconds, cancel);
+    WalkAnswer answer = tour(g, max_moves, deadline, false);
+    if (answer.kind == WalkAnswer::NO_WALK || (answer.kind == WalkAnswer::WALK && (int)answer.moves.size() <= max_moves))
+        return answer;
+    // Walks over ground cost moves the proof does not count: look for one
+    // that keeps to the clock.
+    answer = tour(g, max_moves, deadline, true);
+    return answer.kind == WalkAnswer::WALK ? answer : WalkAnswer{};
 }

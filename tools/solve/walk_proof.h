@@ -26,6 +26,7 @@ struct WalkGraph {
     struct Move {
         int from, to;            // indices into `cells`; the same for a push straight back
         int direction;           // DIR_UP..DIR_RIGHT
+        int frames = 6;          // from rest to rest, pushes and jumps included
     };
     std::vector<Cell> cells;     // the cells the hero can come to rest on
     std::vector<Move> moves;

@@ -93,6 +93,9 @@ struct Search {
     bool step[FIELD_COLS][FIELD_ROWS][4] = {};
     // Where the search's cut test found the level lost, for the verdict.
     int dead_col = 0, dead_row = 0;
+    // States whose moves could not be counted out (counted_out), so the
+    // search does not ask again for them.
+    uint64_t counted_checks = 0;
 };
 
 bool breakable(int32_t state)
@@ -674,6 +677,17 @@ bool out_of_time(Search& s)
     return s.gave_up;
 }
 
+// True when the moves the clock still allows from the field as it stands
+// cannot be counted out to break every tile (tour_proof.h). Dear next to
+// the cut test, so the search asks it only of a state whose first moves
+// have already cost it many states.
+bool counted_out(Search& s, int frame, int last_frame);
+
+// States a search spends below a state before it asks counted_out of it,
+// and the effort of one asking.
+constexpr uint64_t COUNT_CHECK_NODES = 1000;
+constexpr int COUNT_CHECK_CONFLICTS = 2000;
+
 // What a search below a state found: a route, proof that there is none, or
 // neither because it was not allowed to look everywhere.
 enum Finding { NONE_BELOW = 0, ROUTE_BELOW = 1, NOT_SEARCHED_OUT = 2 };
@@ -740,6 +754,7 @@ int search(Search& s, int frame, int last_frame, int budget)
     std::stable_sort(children.begin(), children.end(),
                      [](const Child& x, const Child& y) { return x.order < y.order; });
     bool left_out = false;
+    uint64_t checked_at = s.nodes;
     for (size_t i = 0; i < children.size(); i++) {
         int cost = i == 0 ? 0 : 1;
         if (cost > budget) {
@@ -761,6 +776,14 @@ int search(Search& s, int frame, int last_frame, int budget)
             return NOT_SEARCHED_OUT;
         }
         left_out = left_out || below == NOT_SEARCHED_OUT;
+        if (s.prune && s.nodes - checked_at >= COUNT_CHECK_NODES && i + 1 < children.size()) {
+            checked_at = s.nodes;
+            restore(s, here);
+            if (counted_out(s, frame, last_frame)) {
+                left_out = false;
+                break;
+            }
+        }
     }
     s.memo[key] = {frame, left_out ? budget : ANY_BUDGET, false};
     return left_out ? NOT_SEARCHED_OUT : NONE_BELOW;
@@ -832,6 +855,7 @@ WalkGraph walk_graph(Search& s, const Origin& origin)
     };
     restore(s, origin.snap);
     g.start = add(hero.hero_col, hero.hero_row);
+    g.start_needs = entries_needed(hero.hero_col, hero.hero_row);
     for (size_t u = 0; u < g.cells.size(); u++) {
         for (int d = DIR_UP; d <= DIR_RIGHT; d++) {
             restore(s, origin.snap);
@@ -853,6 +877,13 @@ WalkGraph walk_graph(Search& s, const Origin& origin)
     }
     restore(s, origin.snap);
     return g;
+}
+
+bool counted_out(Search& s, int frame, int last_frame)
+{
+    s.counted_checks++;
+    Origin origin{take_snapshot(s), frame};
+    return tour_impossible(walk_graph(s, origin), (last_frame - frame + 1) / 6, COUNT_CHECK_CONFLICTS, s.cancel);
 }
 
 // Plays a candidate walk on the rules from the origin; true, with the

@@ -20,3 +20,10 @@
 // is set. UNDECIDED also when the model cannot give a candidate walk
 // (ground that leads one way only to other ground is left uncounted).
 WalkAnswer find_tour(const WalkGraph& graph, int max_moves, double seconds, const std::atomic<bool>* cancel);
+
+// The same model asked only whether the set of moves can exist, for the
+// search to cut a state with: true when it cannot. The SAT solver may spend
+// `conflicts` conflicts on each of a few rounds (an effort, not a time, so
+// the search takes the same path on every machine); false when that is not
+// enough to tell, or in a build without a SAT library.
+bool tour_impossible(const WalkGraph& graph, int max_moves, int conflicts, const std::atomic<bool>* cancel);

@@ -98,7 +98,8 @@ std::vector<int> count_up(Model& m, const std::vector<int>& in, int limit)
 
 // One node of the model: a tile, or a stretch of ground.
 struct Node {
-    int visits = 0;                 // tiles only
+    int visits = 0;                 // tiles only: 1 single, 2 double
+    int need_in = 0, need_out = 0;  // tiles only: entries and leavings still to come
     std::vector<int> cells;         // indices into the graph's cells
     std::vector<int> in, out;       // edge indices
     bool balanced = true;           // ground with a one-way move to other ground is not
@@ -209,10 +210,15 @@ std::vector<int> ground_path(const WalkGraph& g, const std::vector<std::vector<i
 // form that looks for a short route (a guess, which only the rules judge).
 constexpr int GROUND_CAP = 3;
 
+// Rounds of adding "hangs together" clauses the search's check may take.
+constexpr int CHECK_ROUNDS = 16;
+
 // `exact`: every ground cell a node of its own, every move counted (ground
 // to ground at most GROUND_CAP times, a push or a jump as two moves) and
 // the clock held to: no longer a proof, but its walks keep to the clock.
-WalkAnswer tour(const WalkGraph& g, int max_moves, Deadline& deadline, bool exact)
+// `conflicts`, when not 0: each solve may take that many conflicts, and
+// there are at most CHECK_ROUNDS rounds; no walk is worked out.
+WalkAnswer tour(const WalkGraph& g, int max_moves, Deadline& deadline, bool exact, int conflicts = 0)
 {
     WalkAnswer answer;
     int n = (int)g.cells.size();
@@ -237,7 +243,12 @@ WalkAnswer tour(const WalkGraph& g, int max_moves, Deadline& deadline, bool exac
         if (g.cells[c].breaks > 0) {
             node_of[c] = (int)nodes.size();
             nodes.push_back({});
-            nodes.back().visits = g.cells[c].breaks;
+            Node& tile = nodes.back();
+            tile.visits = g.cells[c].breaks;
+            // The hero on a tile has entered it once already and must
+            // leave it once more than he enters it again.
+            tile.need_in = c == g.start ? g.start_needs : tile.visits;
+            tile.need_out = c == g.start ? g.start_needs + 1 : tile.visits;
         } else {
             node_of[c] = part[c];
         }
@@ -271,9 +282,11 @@ WalkAnswer tour(const WalkGraph& g, int max_moves, Deadline& deadline, bool exac
             Edge e{a, b, mv.from, mv.to, mv.direction, mv.frames > 6, {}, true};
             int cap = exact ? GROUND_CAP : 0;
             if (nodes[a].visits > 0)
-                cap = nodes[a].visits;
+                cap = nodes[a].need_out;
             if (nodes[b].visits > 0)
-                cap = nodes[a].visits > 0 ? std::min(cap, nodes[b].visits) : nodes[b].visits;
+                cap = nodes[a].visits > 0 ? std::min(cap, nodes[b].need_in) : nodes[b].need_in;
+            if (cap == 0 && (nodes[a].visits > 0 || nodes[b].visits > 0))
+                continue;   // onto the hero's tile, which needs no more entering
             if (cap == 0) {
                 e.counted = false;
                 e.bits.push_back(m.fresh());
@@ -317,33 +330,35 @@ WalkAnswer tour(const WalkGraph& g, int max_moves, Deadline& deadline, bool exac
         else
             m.clause(any);
         if (node.visits > 0) {
-            // Entered and left exactly `visits` times; "at least" is the
-            // assumption that names the tile in a proof.
-            int k = node.visits;
-            work += k;
-            std::vector<int> in = count_up(m, bits_of(node.in), k + 1);
-            std::vector<int> out = count_up(m, bits_of(node.out), k + 1);
-            if ((int)in.size() < k || (int)out.size() < k) {
-                // Too few ways in or out to ever break it.
-                int never = m.fresh();
-                m.clause({-never});
-                in.resize(k + 1, never);
-                out.resize(k + 1, never);
+            // Entered and left exactly as often as it still needs; "at
+            // least" is the assumption that names the tile in a proof.
+            int k_in = node.need_in, k_out = node.need_out;
+            work += k_in;
+            std::vector<int> in = count_up(m, bits_of(node.in), k_in + 1);
+            std::vector<int> out = count_up(m, bits_of(node.out), k_out + 1);
+            // Too few ways in or out to ever break it: the missing counts
+            // are false.
+            int never = m.fresh();
+            m.clause({-never});
+            in.resize(k_in + 1, never);
+            out.resize(k_out + 1, never);
+            m.clause({-in[k_in]});
+            m.clause({-out[k_out]});
+            // Left once for each entering, and once more from under the
+            // hero.
+            int shift = k_out - k_in;
+            for (int i = 0; i < k_in; i++) {
+                m.clause({-in[i], out[i + shift]});
+                m.clause({in[i], -out[i + shift]});
             }
-            in.resize(k + 1, 0);
-            out.resize(k + 1, 0);
-            if (in[k])
-                m.clause({-in[k]});
-            if (out[k])
-                m.clause({-out[k]});
-            for (int i = 0; i < k; i++) {
-                m.clause({-in[i], out[i]});
-                m.clause({in[i], -out[i]});
+            for (int i = 0; i < shift; i++)
+                m.clause({out[i]});
+            if (k_in > 0) {
+                node.enough = m.fresh();
+                m.clause({-node.enough, in[k_in - 1]});
+                goals.push_back(node.enough);
+                goal_node.push_back(v);
             }
-            node.enough = m.fresh();
-            m.clause({-node.enough, in[k - 1]});
-            goals.push_back(node.enough);
-            goal_node.push_back(v);
         } else {
             node.end = m.fresh();
             ends.push_back(node.end);
@@ -403,9 +418,11 @@ WalkAnswer tour(const WalkGraph& g, int max_moves, Deadline& deadline, bool exac
     }
 
     m.sat.connect_terminator(&deadline);
-    for (;;) {
-        if (deadline.terminate())
+    for (int round = 0;; round++) {
+        if (deadline.terminate() || (conflicts && round == CHECK_ROUNDS))
             break;
+        if (conflicts)
+            m.sat.limit("conflicts", conflicts);
         for (int goal : goals)
             m.sat.assume(goal);
         int status = m.sat.solve();
@@ -483,7 +500,7 @@ WalkAnswer tour(const WalkGraph& g, int max_moves, Deadline& deadline, bool exac
         }
         if (cut_parts > 0)
             continue;
-        if (uncounted)
+        if (uncounted || conflicts)
             break;
         // Everything hangs together and balances: walk it, over ground to
         // the nearest way on each time, but never along a move that would
@@ -557,9 +574,7 @@ WalkAnswer tour(const WalkGraph& g, int max_moves, Deadline& deadline, bool exac
 
 WalkAnswer find_tour(const WalkGraph& g, int max_moves, double seconds, const std::atomic<bool>* cancel)
 {
-    // The hero on a tile would need its half-counted steps: left to the
-    // search.
-    if (g.cells.empty() || max_moves <= 0 || g.cells[g.start].breaks > 0)
+    if (g.cells.empty() || max_moves <= 0)
         return {};
     Deadline deadline(seconds, cancel);
     WalkAnswer answer = tour(g, max_moves, deadline, false);
@@ -569,4 +584,12 @@ WalkAnswer find_tour(const WalkGraph& g, int max_moves, double seconds, const st
     // that keeps to the clock.
     answer = tour(g, max_moves, deadline, true);
     return answer.kind == WalkAnswer::WALK ? answer : WalkAnswer{};
+}
+
+bool tour_impossible(const WalkGraph& g, int max_moves, int conflicts, const std::atomic<bool>* cancel)
+{
+    if (g.cells.empty() || max_moves <= 0)
+        return false;
+    Deadline never(1e9, cancel);
+    return tour(g, max_moves, never, false, std::max(conflicts, 1)).kind == WalkAnswer::NO_WALK;
 }

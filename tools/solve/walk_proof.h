@@ -31,6 +31,9 @@ struct WalkGraph {
     std::vector<Cell> cells;     // the cells the hero can come to rest on
     std::vector<Move> moves;
     int start = 0;
+    // When the hero stands on a tile (breaks > 0): the times he must still
+    // step onto it.
+    int start_needs = 0;
 };
 
 struct WalkAnswer {

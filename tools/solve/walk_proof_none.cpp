@@ -15,3 +15,8 @@ WalkAnswer find_tour(const WalkGraph&, int, double, const std::atomic<bool>*)
 {
     return {};
 }
+
+bool tour_impossible(const WalkGraph&, int, int, const std::atomic<bool>*)
+{
+    return false;
+}

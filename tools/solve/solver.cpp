@@ -93,9 +93,9 @@ struct Search {
     bool step[FIELD_COLS][FIELD_ROWS][4] = {};
     // Where the search's cut test found the level lost, for the verdict.
     int dead_col = 0, dead_row = 0;
-    // States whose moves could not be counted out (counted_out), so the
-    // search does not ask again for them.
-    uint64_t counted_checks = 0;
+    // States the search spends below a state before it asks counted_out
+    // of it; 0 for never.
+    uint64_t count_check_nodes = 0;
 };
 
 bool breakable(int32_t state)
@@ -683,9 +683,7 @@ bool out_of_time(Search& s)
 // have already cost it many states.
 bool counted_out(Search& s, int frame, int last_frame);
 
-// States a search spends below a state before it asks counted_out of it,
-// and the effort of one asking.
-constexpr uint64_t COUNT_CHECK_NODES = 1000;
+// The effort of one asking.
 constexpr int COUNT_CHECK_CONFLICTS = 2000;
 
 // What a search below a state found: a route, proof that there is none, or
@@ -776,7 +774,8 @@ int search(Search& s, int frame, int last_frame, int budget)
             return NOT_SEARCHED_OUT;
         }
         left_out = left_out || below == NOT_SEARCHED_OUT;
-        if (s.prune && s.nodes - checked_at >= COUNT_CHECK_NODES && i + 1 < children.size()) {
+        if (s.prune && s.count_check_nodes && s.nodes - checked_at >= s.count_check_nodes &&
+            i + 1 < children.size()) {
             checked_at = s.nodes;
             restore(s, here);
             if (counted_out(s, frame, last_frame)) {
@@ -881,7 +880,6 @@ WalkGraph walk_graph(Search& s, const Origin& origin)
 
 bool counted_out(Search& s, int frame, int last_frame)
 {
-    s.counted_checks++;
     Origin origin{take_snapshot(s), frame};
     return tour_impossible(walk_graph(s, origin), (last_frame - frame + 1) / 6, COUNT_CHECK_CONFLICTS, s.cancel);
 }
@@ -932,6 +930,20 @@ double seconds_since(const Search& s)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
 }
 
+// What a proof of no walk says: the tiles it is about, or the clock.
+std::string walk_reason(const WalkAnswer& answer, int most_moves)
+{
+    return answer.cells.empty()
+               ? "no walk of at most " + std::to_string(most_moves) +
+                     " moves steps onto every single tile once and every double twice"
+           : answer.cells.size() == 1
+               ? "the tile" + at_cell(answer.cells[0].first, answer.cells[0].second) +
+                     " cannot be broken on any walk the clock allows"
+               : std::to_string(answer.cells.size()) +
+                     " tiles (marked) cannot all be stepped on as often as they need on any walk "
+                     "the clock allows";
+}
+
 // One try of the walk proof with `seconds`; true when it settled the
 // level (a proof in `s.proof_cells` and `why`, or a route played to the
 // end in the search).
@@ -955,18 +967,23 @@ bool try_walk_proof(Search& s, const Origin& origin, int last_frame, double seco
     if (answer.kind == WalkAnswer::NO_WALK) {
         s.proof_cells = answer.cells;
         if (why)
-            *why = answer.cells.empty()
-                       ? "no walk of at most " + std::to_string(most_moves) +
-                             " moves steps onto every single tile once and every double twice"
-                   : answer.cells.size() == 1
-                       ? "the tile" + at_cell(answer.cells[0].first, answer.cells[0].second) +
-                             " cannot be broken on any walk the clock allows"
-                       : std::to_string(answer.cells.size()) +
-                             " tiles (marked) cannot all be stepped on as often as they need on any walk "
-                             "the clock allows";
+            *why = walk_reason(answer, most_moves);
         return true;
     }
     return answer.kind == WalkAnswer::WALK && walk_completes(s, origin, answer.moves);
+}
+
+// Looks for tiles the counted walk from `origin` shows cannot all be broken
+// (in `s.proof_cells` and `why`), for a verdict the search reached without
+// a reason.
+void name_unbreakable(Search& s, const Origin& origin, int last_frame, std::string* why)
+{
+    WalkAnswer answer = find_tour(walk_graph(s, origin), (last_frame - origin.frame + 1) / 6, 1.0, s.cancel);
+    restore(s, origin.snap);
+    if (answer.kind != WalkAnswer::NO_WALK)
+        return;
+    s.proof_cells = answer.cells;
+    *why = walk_reason(answer, (last_frame - origin.frame + 1) / 6);
 }
 
 // The search in turns of doubling time: the first for `search_first_s`,
@@ -1034,6 +1051,7 @@ void set_up_search(Search& s, int seconds, const SolveOptions& options)
     s.allow_wait = options.allow_wait;
     s.node_budget = options.node_budget;
     s.cancel = options.cancel;
+    s.count_check_nodes = options.count_check_nodes;
     set_direction_order(s, options.direction_order);
     s.started = std::chrono::steady_clock::now();
     s.teleports = summary.teleport_a_col != 0 || summary.teleport_b_col != 0;
@@ -1077,11 +1095,17 @@ SolveResult solve_level(const uint8_t* vrl, int size, const SolveOptions& option
     hero.idle_frames = 0;
 
     bool found;
+    Origin first_state{take_snapshot(s), 0};
     if (summary.tiles_left == 0) {
         found = true;   // complete in the first frame, before any move
         s.final_frame = 0;
     } else {
         found = !hopeless(s, &result.message) && settle(s, last_completion_frame(s), options, 0, &result.message);
+    }
+    if (!found && !s.gave_up && result.message.empty() && s.prune && walk_proof_available()) {
+        // The search ran out of states without one cut that says why: the
+        // counted walk names the tiles that cannot all be broken.
+        name_unbreakable(s, first_state, last_completion_frame(s), &result.message);
     }
 
     result.nodes = s.nodes;

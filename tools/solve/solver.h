@@ -50,6 +50,10 @@ struct SolveOptions {
     // equally promising moves; 0 is up, down, left, right. Search effort
     // swings with it, so levels are compared by the median over several.
     int direction_order = 0;
+    // A state whose search has cost this many states is asked whether its
+    // moves can still be counted out to break every tile (a SAT model; not
+    // in a build without one), and cut when they cannot. 0: never asked.
+    uint64_t count_check_nodes = 1000;
 };
 
 struct SolveResult {

@@ -82,6 +82,9 @@ struct Search {
     // every neighbour counts as a way, and no counting of steps.
     bool plain_cuts = false;
     uint64_t node_budget = 0;
+    // States the search spends below a state before it asks counted_out
+    // of it; 0 for never.
+    uint64_t count_check_nodes = 0;
     bool proof_used = false;
     bool settled_by_walk = false;
     std::vector<std::pair<int, int>> proof_cells;   // tiles the walk proof found cannot all break
@@ -93,9 +96,6 @@ struct Search {
     bool step[FIELD_COLS][FIELD_ROWS][4] = {};
     // Where the search's cut test found the level lost, for the verdict.
     int dead_col = 0, dead_row = 0;
-    // States the search spends below a state before it asks counted_out
-    // of it; 0 for never.
-    uint64_t count_check_nodes = 0;
 };
 
 bool breakable(int32_t state)
@@ -1050,8 +1050,8 @@ void set_up_search(Search& s, int seconds, const SolveOptions& options)
     s.prune = options.prune;
     s.allow_wait = options.allow_wait;
     s.node_budget = options.node_budget;
-    s.cancel = options.cancel;
     s.count_check_nodes = options.count_check_nodes;
+    s.cancel = options.cancel;
     set_direction_order(s, options.direction_order);
     s.started = std::chrono::steady_clock::now();
     s.teleports = summary.teleport_a_col != 0 || summary.teleport_b_col != 0;

@@ -10,8 +10,8 @@
 #include "game/field.h"
 #include "game/level.h"
 #include "game/level_check.h"
-#include "tour_proof.h"
 #include "walk_proof.h"
+#include "tour_proof.h"
 
 namespace {
 

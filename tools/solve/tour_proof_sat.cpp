@@ -213,6 +213,10 @@ constexpr int GROUND_CAP = 3;
 // Rounds of adding "hangs together" clauses the search's check may take.
 constexpr int CHECK_ROUNDS = 16;
 
+// Solutions whose walk is too long for the clock that are turned away in
+// the hope of a shorter one, before the walk is left to the search.
+constexpr int OTHER_SOLUTIONS = 40;
+
 // `exact`: every ground cell a node of its own, every move counted (ground
 // to ground at most GROUND_CAP times, a push or a jump as two moves) and
 // the clock held to: no longer a proof, but its walks keep to the clock.
@@ -418,6 +422,7 @@ WalkAnswer tour(const WalkGraph& g, int max_moves, Deadline& deadline, bool exac
     }
 
     m.sat.connect_terminator(&deadline);
+    int turned_away = 0;
     for (int round = 0;; round++) {
         if (deadline.terminate() || (conflicts && round == CHECK_ROUNDS))
             break;
@@ -427,6 +432,9 @@ WalkAnswer tour(const WalkGraph& g, int max_moves, Deadline& deadline, bool exac
             m.sat.assume(goal);
         int status = m.sat.solve();
         if (status == 20) {
+            // Once solutions have been turned away it proves nothing.
+            if (turned_away)
+                break;
             answer.kind = WalkAnswer::NO_WALK;
             for (size_t k = 0; k < goals.size(); k++)
                 if (m.sat.failed(goals[k])) {
@@ -563,6 +571,21 @@ WalkAnswer tour(const WalkGraph& g, int max_moves, Deadline& deadline, bool exac
         }
         if (remaining > 0)
             break;
+        if ((int)answer.moves.size() > max_moves && turned_away < OTHER_SOLUTIONS) {
+            // Too long for the clock over the ground: ask for other counts.
+            answer.moves.clear();
+            std::vector<int> other;
+            for (size_t e = 0; e < edges.size(); e++) {
+                int c = count[e], cap = (int)edges[e].bits.size();
+                if (c > 0)
+                    other.push_back(-edges[e].bits[c - 1]);
+                if (c < cap)
+                    other.push_back(edges[e].bits[c]);
+            }
+            m.clause(other);
+            turned_away++;
+            continue;
+        }
         answer.kind = WalkAnswer::WALK;
         break;
     }

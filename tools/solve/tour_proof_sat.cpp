@@ -393,13 +393,14 @@ WalkAnswer tour(const WalkGraph& g, int max_moves, Deadline& deadline, bool exac
     }
     // The walk ends in exactly one place, on ground.
     m.clause(ends);
-    for (size_t i = 1, prev = 0; i < ends.size(); i++) {
+    int earlier = 0;   // one of the ends before i holds
+    for (size_t i = 1; i < ends.size(); i++) {
         int s = m.fresh();
         m.clause({-ends[i - 1], s});
-        if (prev)
-            m.clause({-(int)prev, s});
+        if (earlier)
+            m.clause({-earlier, s});
         m.clause({-s, -ends[i]});
-        prev = (size_t)s;
+        earlier = s;
     }
     // The clock: the tiles take `work` moves onto them; what is left is for
     // the moves onto ground that are counted.

@@ -37,6 +37,10 @@ struct SolveOptions {
     // of 0 asks the proof first.
     bool proof = true;
     double search_first_s = 0.1;
+    // A state whose search has cost this many states is asked whether its
+    // moves can still be counted out to break every tile (a SAT model; not
+    // in a build without one), and cut when they cannot. 0: never asked.
+    uint64_t count_check_nodes = 1000;
     // States the whole search may expand before it gives up (UNKNOWN); 0
     // for no limit but the time.
     uint64_t node_budget = 0;

@@ -215,7 +215,7 @@ web: setup web-setup $(BUILD)/CMakeCache.txt
 	  -DVORP_WEB_LIBS=$(abspath $(WEB_BUILD))/libs -DVORP_WEB_DATA=$(abspath $(BUILD))/data \
 	  -DVORP_WEB_ICONS=$(abspath $(BUILD))/gen/web-icons >/dev/null
 	cmake --build $(WEB_BUILD) -j $(JOBS)
-	@echo "The page is in $(WEB_BUILD)/dist/ (make web-serve to play it)"
+	@echo "The page is in $(WEB_BUILD)/dist/ (make web-serve to play it; edit.html there is the level editor)"
 
 web-serve: web
 	node web/serve.mjs $(WEB_BUILD)/dist $(WEB_PORT)

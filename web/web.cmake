@@ -39,18 +39,30 @@ set_source_files_properties(
   ${CMAKE_SOURCE_DIR}/src/game/code_deflate_web.cpp ${CMAKE_SOURCE_DIR}/src/game/level_check.cpp
   PROPERTIES COMPILE_OPTIONS -Oz)
 
-add_executable(vorp ${VORP_WEB_SOURCES})
+# Everything but the entry point is shared with the editor's page
+# (web/edit.cmake), compiled once.
+# The game's codes come from the light packer (code_deflate_web.cpp); the
+# editor makes codes to hand on and takes zlib's own.
+set(VORP_WEB_SHARED_SOURCES ${VORP_WEB_SOURCES})
+list(REMOVE_ITEM VORP_WEB_SHARED_SOURCES ${CMAKE_SOURCE_DIR}/src/frame/main_web.cpp
+                                         ${CMAKE_SOURCE_DIR}/src/game/code_deflate_web.cpp)
+add_library(vorp_web_shared OBJECT ${VORP_WEB_SHARED_SOURCES})
+add_executable(vorp src/frame/main_web.cpp src/game/code_deflate_web.cpp)
+target_link_libraries(vorp PRIVATE vorp_web_shared)
 set_target_properties(vorp PROPERTIES SUFFIX ".js")
-target_include_directories(vorp PRIVATE src ${VORP_WEB_LIBS}/include ${CMAKE_SOURCE_DIR}/tools/solve)
-# The page's weight is what a phone waits for, and a frame here is mostly the
-# browser's drawing: the game is built for size, across files (link-time
-# optimisation lets the linker drop and fold what no path reaches), with
-# the smaller allocator. Together they take a fifth off the code.
-target_compile_options(vorp PRIVATE ${VORP_WARNINGS} -Os -flto)
-# Emscripten's clang 14 refuses constinit on thread_local variables when
-# building without threads, although their initialisers are constant. The
-# keyword only asks the compiler to prove that, and the native build does.
-target_compile_definitions(vorp PRIVATE constinit= VORP_VERSION_TEXT="${VORP_VERSION}")
+foreach(target vorp_web_shared vorp)
+  target_include_directories(${target} PRIVATE src ${VORP_WEB_LIBS}/include ${CMAKE_SOURCE_DIR}/tools/solve)
+  # The page's weight is what a phone waits for, and a frame here is mostly
+  # the browser's drawing: the game is built for size, across files
+  # (link-time optimisation lets the linker drop and fold what no path
+  # reaches), with the smaller allocator. Together they take a fifth off
+  # the code.
+  target_compile_options(${target} PRIVATE ${VORP_WARNINGS} -Os -flto)
+  # Emscripten's clang 14 refuses constinit on thread_local variables when
+  # building without threads, although their initialisers are constant. The
+  # keyword only asks the compiler to prove that, and the native build does.
+  target_compile_definitions(${target} PRIVATE constinit= VORP_VERSION_TEXT="${VORP_VERSION}")
+endforeach()
 target_link_libraries(vorp PRIVATE ${VORP_WEB_LIBS}/lib/libmodplug.a ${VORP_WEB_LIBS}/lib/libz.a)
 
 set(VORP_WEB_ARCHIVES ${VORP_WEB_DATA}/gfx.zda ${VORP_WEB_DATA}/sfx.zda ${VORP_WEB_DATA}/maps.zda)
@@ -87,3 +99,4 @@ add_custom_target(web_page ALL
           ${VORP_DIST}
   DEPENDS vorp)
 include(${CMAKE_SOURCE_DIR}/web/app.cmake)
+include(${CMAKE_SOURCE_DIR}/web/edit.cmake)

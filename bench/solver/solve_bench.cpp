@@ -7,6 +7,9 @@
 // UNKNOWN so it can be looked at with vorp-solve.
 //
 //   vorp-solve-bench [LEVELS_DIR] [--edits N] [--fields N] [--limit S] [--seed N] [--only shipped|edits|fields]
+//                    [--match TEXT]
+// --match keeps the shipped levels (and the edits of them) whose place or
+// name holds TEXT, for a quick look at a few.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -196,7 +199,7 @@ int main(int argc, char** argv)
     int edits = 320, fields = 60;
     double limit = 10.0;
     uint64_t seed = 1;
-    std::string only;
+    std::string only, match;
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--edits") && i + 1 < argc)
             edits = atoi(argv[++i]);
@@ -208,10 +211,18 @@ int main(int argc, char** argv)
             seed = strtoull(argv[++i], nullptr, 10);
         else if (!strcmp(argv[i], "--only") && i + 1 < argc)
             only = argv[++i];
+        else if (!strcmp(argv[i], "--match") && i + 1 < argc)
+            match = argv[++i];
         else
             dir = argv[i];
     }
     std::vector<Level> levels = shipped_levels(dir);
+    if (!match.empty())
+        levels.erase(std::remove_if(levels.begin(), levels.end(),
+                                    [&](const Level& l) {
+                                        return (l.where + " " + l.name).find(match) == std::string::npos;
+                                    }),
+                     levels.end());
     SolveOptions options;
     options.time_limit_s = limit;
 

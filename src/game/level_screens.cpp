@@ -40,6 +40,14 @@ const char* const ENDING_TEXT[ENDING_LINES] = {
     "thanks for playing vorp~",
 };
 
+// A game of one level (a shared level, a pack of one) has no "all 1
+// levels" to master: its second and third lines say so in the singular,
+// centred by the same rule.
+const char* const ENDING_TEXT_ONE_LEVEL[2] = {
+    "is accomplished. the level~",
+    "is mastered and we hope it has~",
+};
+
 const char* const PRESS_A_BUTTON = "PRESS A BUTTON";
 constexpr int MAX_LIFE_ICONS = 10;
 
@@ -206,6 +214,10 @@ void ending_line(int i, char* out, int size)
 {
     if (i < 0 || i >= ENDING_LINES) {
         snprintf(out, size, "~");
+        return;
+    }
+    if (game.last_level == 1 && (i == 1 || i == 2)) {
+        snprintf(out, size, "%s", ENDING_TEXT_ONE_LEVEL[i - 1]);
         return;
     }
     snprintf(out, size, ENDING_TEXT[i], game.last_level);

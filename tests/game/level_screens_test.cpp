@@ -65,6 +65,19 @@ TEST_F(LevelScreenTest, EndingTextNamesTheLevelCountAndIsCentred)
         }
     }
 
+    // One level: no "all 1 levels are mastered"; every line still centred.
+    game.last_level = 1;
+    const char* const one[] = {"you have done it. your mission~", "is accomplished. the level~",
+                                "is mastered and we hope it has~", "been a pleasure for you to guide~"};
+    for (int i = 0; i < 4; i++) {
+        ending_line(i, line, sizeof line);
+        EXPECT_STREQ(line, one[i]);
+        EXPECT_EQ(2 * ending_line_x(line) + ((int)strlen(line) - 1) * 8, 320) << line;
+    }
+    game.last_level = 2;
+    ending_line(2, line, sizeof line);
+    EXPECT_STREQ(line, "are mastered and we hope it has~");
+
     game.level = 32;
     game.last_level = 32;
     game.continue_choice = 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -303,4 +304,90 @@ TEST(Solver, UnsolvableMarksTheCellItIsAbout)
     SolveResult colours = solve_with("# r\n.Sooo\n.oooo\n.ooo\n", search_only);
     ASSERT_EQ(colours.status, SOLVE_UNSOLVABLE);
     EXPECT_NE(colours.message.find("colour"), std::string::npos) << colours.message;
+}
+
+namespace {
+
+// A field of every tile kind, teleport ends on singles and doubles too.
+std::string random_field(std::mt19937& random, int width, int height)
+{
+    const std::string kinds = "oooooOO##|-^v<>..";
+    std::string grid[6];
+    for (int row = 0; row < height; row++)
+        for (int col = 0; col < width; col++)
+            grid[row] += kinds[random() % kinds.size()];
+    grid[random() % height][random() % width] = 'S';
+    if (random() % 3 == 0) {
+        const char ends[] = "T12";
+        for (std::pair<int, int> at : {std::make_pair(0, width - 1), std::make_pair(height - 1, 0)})
+            if (grid[at.first][at.second] != 'S')
+                grid[at.first][at.second] = ends[random() % 3];
+    }
+    std::string text = "# r\n";
+    for (int row = 0; row < height; row++)
+        text += "." + grid[row] + "\n";
+    return text;
+}
+
+} // namespace
+
+TEST(Solver, CountingCutAgreesWithThePlainSearch)
+{
+    // The search asks at every state whether the moves left can still be
+    // counted out, with the hero on any tile, after waits and teleports:
+    // each "no" must hold up against the search without cuts.
+    std::mt19937 random(23);
+    int decided = 0, routes = 0;
+    for (int round = 0; round < 120; round++) {
+        std::string text = random_field(random, 3 + (int)(random() % 3), 3 + (int)(random() % 2));
+        SolveOptions counting;
+        counting.proof = false;
+        counting.count_check_nodes = 1;
+        SolveOptions plain;
+        plain.prune = false;
+        plain.time_limit_s = 1;
+        SolveResult cut = solve_with(text, counting), slow = solve_with(text, plain);
+        if (slow.status == SOLVE_BAD_LEVEL || slow.status == SOLVE_UNKNOWN)
+            continue;
+        decided++;
+        routes += slow.status == SOLVE_FOUND;
+        EXPECT_EQ(cut.status, slow.status) << text;
+    }
+    EXPECT_GT(decided, 80);
+    EXPECT_GT(routes, 15);
+}
+
+TEST(Solver, CountedWalkSettlesLargeFields)
+{
+    // Too large for the walk with numbered moves (96 tiles, over 400 moves
+    // on the clock). The double in the corner needs both its neighbours
+    // twice, once each way, and they are singles: the three are cut off
+    // from the rest. Without the double the counted walk proposes a route.
+    if (!walk_proof_available())
+        GTEST_SKIP() << "built without a SAT library";
+    std::string rows = ".oooooooooooo\n.oooooooooooo\n.oooooooooooo\n.ooooo##ooooo\n"
+                       ".oooooooooooo\n.oooooooooooo\n.oooooooooooo\n.oooooooooooS\n";
+    SolveOptions proof_first;
+    proof_first.search_first_s = 0;
+    std::string pocket = "# r\n" + rows;
+    pocket[5] = 'O';
+    SolveResult proved = solve_with(pocket, proof_first);
+    ASSERT_EQ(proved.status, SOLVE_UNSOLVABLE);
+    EXPECT_TRUE(proved.proved_by_walk);
+    EXPECT_NE(std::find(proved.reason_cells.begin(), proved.reason_cells.end(), std::make_pair(2, 1)),
+              proved.reason_cells.end());
+
+    std::string open = "# r\n" + rows;
+    SolveResult found = solve_with(open, proof_first);
+    ASSERT_EQ(found.status, SOLVE_FOUND);
+    EXPECT_TRUE(found.proved_by_walk);
+    LevelText level;
+    std::string error;
+    ASSERT_TRUE(level_from_text(open, level, error));
+    int seconds = start_play(level.vrl.data(), (int)level.vrl.size());
+    int frame = 0;
+    MoveOutcome last = MOVE_REST;
+    for (int move : found.moves)
+        last = play_step(move, frame, seconds, CLOCK_WORST);
+    EXPECT_EQ(last, MOVE_DONE);
 }

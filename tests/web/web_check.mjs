@@ -15,6 +15,7 @@ import { gzipSync } from 'node:zlib';
 import { serve } from '../../web/serve.mjs';
 import { phoneChecks } from './phone_check.mjs';
 import { routePresses } from './route_presses.mjs';
+import { checkEditor } from './edit_check.mjs';
 import { checkSharing } from './share_check.mjs';
 
 const options = parseOptions(process.argv.slice(2));
@@ -108,18 +109,23 @@ function filesUnder(dir) {
   });
 }
 
+// The level editor's own files (edit.html and what only it loads); it
+// shares the game's data package.
+const EDITOR_FILE = /^(edit[._]|vorp-edit\.|verdict[._])/;
+
 function pageWeight() {
-  let raw = 0;
-  let gzip = 0;
-  for (const file of filesUnder(dist)) {
+  const weigh = (files) => files.reduce((sum, file) => {
     const bytes = readFileSync(file);
-    raw += bytes.length;
-    gzip += gzipSync(bytes, { level: 9 }).length;
-  }
+    return { raw: sum.raw + bytes.length, gzip: sum.gzip + gzipSync(bytes, { level: 9 }).length };
+  }, { raw: 0, gzip: 0 });
+  const files = filesUnder(dist);
+  const game = weigh(files.filter((file) => !EDITOR_FILE.test(file.slice(dist.length + 1))));
+  const editor = weigh(files.filter((file) => EDITOR_FILE.test(file.slice(dist.length + 1))));
   const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
-  figure(`page weight ${mb(raw)}, gzip ${mb(gzip)}`);
-  check('page weight under 1.5 MB', raw < 1.5e6, mb(raw));
-  check('page weight under 1 MB gzip-compressed', gzip < 1e6, mb(gzip));
+  figure(`page weight ${mb(game.raw)}, gzip ${mb(game.gzip)}`);
+  figure(`the editor's own files ${mb(editor.raw)}, gzip ${mb(editor.gzip)} (beside the game's data)`);
+  check('page weight under 1.5 MB', game.raw < 1.5e6, mb(game.raw));
+  check('page weight under 1 MB gzip-compressed', game.gzip < 1e6, mb(game.gzip));
 }
 
 // The native pictures, decoded by the page itself on every load.
@@ -410,6 +416,7 @@ async function main() {
                         reachTitle, waitFrames, route, gapFigures });
     await page.close();   // one game page at a time: they share one store of saves
     await checkSharing({ browser, url, native, check, figure, until, status, playRoute });
+    await checkEditor({ browser, url, native, work, check, figure, until, status, playRoute });
   } catch (error) {
     check('the browser session ran to its end', false, error.message);
   } finally {

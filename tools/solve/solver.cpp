@@ -11,6 +11,7 @@
 #include "game/level.h"
 #include "game/level_check.h"
 #include "walk_proof.h"
+#include "tour_proof.h"
 
 namespace {
 
@@ -82,10 +83,14 @@ struct Search {
     // every neighbour counts as a way, and no counting of steps.
     bool plain_cuts = false;
     uint64_t node_budget = 0;
+    // States the search spends below a state before it asks counted_out
+    // of it; 0 for never.
+    uint64_t count_check_nodes = 0;
     bool proof_used = false;
     bool settled_by_walk = false;
     std::vector<std::pair<int, int>> proof_cells;   // tiles the walk proof found cannot all break
     const std::atomic<bool>* cancel = nullptr;
+    void (*pause_point)() = nullptr;
     bool allow_wait = true;
     int rank[5] = {0, 1, 2, 3, 4};   // tie order of wait and the four directions
     // The moves the rules allow from each cell, whatever tiles have gone:
@@ -685,12 +690,23 @@ bool out_of_time(Search& s)
     if (s.cancel && (s.nodes & 255) == 1 && s.cancel->load(std::memory_order_relaxed))
         s.gave_up = true;
     if ((s.nodes & 63) == 0) {
+        if (s.pause_point)
+            s.pause_point();
         double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
         if (spent > s.time_limit_s)
             s.gave_up = true;
     }
     return s.gave_up;
 }
+
+// True when the moves the clock still allows from the field as it stands
+// cannot be counted out to break every tile (tour_proof.h). Dear next to
+// the cut test, so the search asks it only of a state whose first moves
+// have already cost it many states.
+bool counted_out(Search& s, int frame, int last_frame);
+
+// The effort of one asking.
+constexpr int COUNT_CHECK_CONFLICTS = 2000;
 
 // What a search below a state found: a route, proof that there is none, or
 // neither because it was not allowed to look everywhere.
@@ -765,6 +781,7 @@ int search(Search& s, int frame, int last_frame, int budget)
     std::stable_sort(children.begin(), children.end(),
                      [](const Child& x, const Child& y) { return x.order < y.order; });
     bool left_out = false;
+    uint64_t checked_at = s.nodes;
     for (size_t i = 0; i < children.size(); i++) {
         int cost = i == 0 ? 0 : 1;
         if (cost > budget) {
@@ -787,6 +804,15 @@ int search(Search& s, int frame, int last_frame, int budget)
             return NOT_SEARCHED_OUT;
         }
         left_out = left_out || below == NOT_SEARCHED_OUT;
+        if (s.prune && s.count_check_nodes && s.nodes - checked_at >= s.count_check_nodes &&
+            i + 1 < children.size()) {
+            checked_at = s.nodes;
+            restore(s, here);
+            if (counted_out(s, frame, last_frame)) {
+                left_out = false;
+                break;
+            }
+        }
     }
     s.memo[key] = {frame, left_out ? budget : ANY_BUDGET, false};
     return left_out ? NOT_SEARCHED_OUT : NONE_BELOW;
@@ -853,12 +879,13 @@ WalkGraph walk_graph(Search& s, const Origin& origin)
             index[col][row] = (int)g.cells.size();
             int32_t st = field_cell(col, row).state;
             int visits = is_teleport_end(col, row) ? 0 : st == SINGLE ? 1 : st == DOUBLE ? 2 : 0;
-            g.cells.push_back({col, row, visits});
+            g.cells.push_back({col, row, visits, visits});
         }
         return index[col][row];
     };
     restore(s, origin.snap);
     g.start = add(hero.hero_col, hero.hero_row);
+    g.start_needs = entries_needed(hero.hero_col, hero.hero_row);
     for (size_t u = 0; u < g.cells.size(); u++) {
         for (int d = DIR_UP; d <= DIR_RIGHT; d++) {
             restore(s, origin.snap);
@@ -875,11 +902,17 @@ WalkGraph walk_graph(Search& s, const Origin& origin)
             // one move, which the walk's counters do not follow.
             if (v == (int)u)
                 g.cells[u].visits = 0;
-            g.moves.push_back({(int)u, v, d});
+            g.moves.push_back({(int)u, v, d, frame});
         }
     }
     restore(s, origin.snap);
     return g;
+}
+
+bool counted_out(Search& s, int frame, int last_frame)
+{
+    Origin origin{take_snapshot(s), frame};
+    return tour_impossible(walk_graph(s, origin), (last_frame - frame + 1) / 6, COUNT_CHECK_CONFLICTS, s.cancel);
 }
 
 // Plays a candidate walk on the rules from the origin; true, with the
@@ -935,29 +968,60 @@ double seconds_since(const Search& s)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count();
 }
 
+// What a proof of no walk says: the tiles it is about, or the clock.
+std::string walk_reason(const WalkAnswer& answer, int most_moves)
+{
+    return answer.cells.empty()
+               ? "no walk of at most " + std::to_string(most_moves) +
+                     " moves steps onto every single tile once and every double twice"
+           : answer.cells.size() == 1
+               ? "the tile" + at_cell(answer.cells[0].first, answer.cells[0].second) +
+                     " cannot be broken on any walk the clock allows"
+               : std::to_string(answer.cells.size()) +
+                     " tiles (marked) cannot all be stepped on as often as they need on any walk "
+                     "the clock allows";
+}
+
 // One try of the walk proof with `seconds`; true when it settled the
 // level (a proof in `s.proof_cells` and `why`, or a route played to the
 // end in the search).
 bool try_walk_proof(Search& s, const Origin& origin, int last_frame, double seconds, std::string* why)
 {
     int most_moves = (last_frame - origin.frame + 1) / 6;
-    WalkAnswer answer = find_walk(walk_graph(s, origin), most_moves, seconds, s.cancel);
+    WalkGraph graph = walk_graph(s, origin);
+    // The counted form first: it stays small on large fields, and what it
+    // leaves open the walk with move numbers may still settle.
+    double began = seconds_since(s);
+    WalkAnswer answer = find_tour(graph, most_moves, seconds, s.cancel);
+    if (answer.kind == WalkAnswer::WALK && walk_completes(s, origin, answer.moves)) {
+        s.proof_used = true;
+        return true;
+    }
+    if (answer.kind != WalkAnswer::NO_WALK) {
+        double left = seconds - (seconds_since(s) - began);
+        answer = left > 0 ? find_walk(graph, most_moves, left, s.cancel) : WalkAnswer{};
+    }
     s.proof_used = true;
     if (answer.kind == WalkAnswer::NO_WALK) {
         s.proof_cells = answer.cells;
         if (why)
-            *why = answer.cells.empty()
-                       ? "no walk of at most " + std::to_string(most_moves) +
-                             " moves steps onto every single tile once and every double twice"
-                   : answer.cells.size() == 1
-                       ? "the tile" + at_cell(answer.cells[0].first, answer.cells[0].second) +
-                             " cannot be broken on any walk the clock allows"
-                       : std::to_string(answer.cells.size()) +
-                             " tiles (marked) cannot all be stepped on as often as they need on any walk "
-                             "the clock allows";
+            *why = walk_reason(answer, most_moves);
         return true;
     }
     return answer.kind == WalkAnswer::WALK && walk_completes(s, origin, answer.moves);
+}
+
+// Looks for tiles the counted walk from `origin` shows cannot all be broken
+// (in `s.proof_cells` and `why`), for a verdict the search reached without
+// a reason.
+void name_unbreakable(Search& s, const Origin& origin, int last_frame, std::string* why)
+{
+    WalkAnswer answer = find_tour(walk_graph(s, origin), (last_frame - origin.frame + 1) / 6, 1.0, s.cancel);
+    restore(s, origin.snap);
+    if (answer.kind != WalkAnswer::NO_WALK)
+        return;
+    s.proof_cells = answer.cells;
+    *why = walk_reason(answer, (last_frame - origin.frame + 1) / 6);
 }
 
 // The search in turns of doubling time: the first for `search_first_s`,
@@ -1024,7 +1088,9 @@ void set_up_search(Search& s, int seconds, const SolveOptions& options)
     s.prune = options.prune;
     s.allow_wait = options.allow_wait;
     s.node_budget = options.node_budget;
+    s.count_check_nodes = options.count_check_nodes;
     s.cancel = options.cancel;
+    s.pause_point = options.pause_point;
     s.rule = options.rule;
     s.rule_memory.clear();
     set_direction_order(s, options.direction_order);
@@ -1070,11 +1136,17 @@ SolveResult solve_level(const uint8_t* vrl, int size, const SolveOptions& option
     hero.idle_frames = 0;
 
     bool found;
+    Origin first_state{take_snapshot(s), 0};
     if (summary.tiles_left == 0) {
         found = true;   // complete in the first frame, before any move
         s.final_frame = 0;
     } else {
         found = !hopeless(s, &result.message) && settle(s, last_completion_frame(s), options, 0, &result.message);
+    }
+    if (!found && !s.gave_up && result.message.empty() && s.prune && walk_proof_available()) {
+        // The search ran out of states without one cut that says why: the
+        // counted walk names the tiles that cannot all be broken.
+        name_unbreakable(s, first_state, last_completion_frame(s), &result.message);
     }
 
     result.nodes = s.nodes;

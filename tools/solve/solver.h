@@ -39,12 +39,20 @@ struct SolveOptions {
     // of 0 asks the proof first.
     bool proof = true;
     double search_first_s = 0.1;
+    // A state whose search has cost this many states is asked whether its
+    // moves can still be counted out to break every tile (a SAT model; not
+    // in a build without one), and cut when they cannot. 0: never asked.
+    uint64_t count_check_nodes = 1000;
     // States the whole search may expand before it gives up (UNKNOWN); 0
     // for no limit but the time.
     uint64_t node_budget = 0;
     // Set from another thread to stop a search that is no longer wanted;
     // it then ends as UNKNOWN.
     const std::atomic<bool>* cancel = nullptr;
+    // Called every few dozen states of the search. A caller that shares its
+    // one thread with a window (the browser's editor without a worker)
+    // hands the window its turns from here; it may set *cancel.
+    void (*pause_point)() = nullptr;
     // Off: the hero never stands still to let a double give way; a level
     // that still has a route can be played without knowing about waiting.
     bool allow_wait = true;

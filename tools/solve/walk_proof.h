@@ -18,14 +18,22 @@ struct WalkGraph {
     struct Cell {
         int col, row;
         int visits;              // 1 single, 2 double, 0 ground (or a tile the walk does not track)
+        // 1 single, 2 double, 0 ground or a teleport end, also where
+        // `visits` leaves a tile untracked for an arrow that pushes the
+        // hero straight back onto it.
+        int breaks = 0;
     };
     struct Move {
-        int from, to;            // indices into `cells`
+        int from, to;            // indices into `cells`; the same for a push straight back
         int direction;           // DIR_UP..DIR_RIGHT
+        int frames = 6;          // from rest to rest, pushes and jumps included
     };
     std::vector<Cell> cells;     // the cells the hero can come to rest on
     std::vector<Move> moves;
     int start = 0;
+    // When the hero stands on a tile (breaks > 0): the times he must still
+    // step onto it.
+    int start_needs = 0;
 };
 
 struct WalkAnswer {

@@ -1,3 +1,4 @@
+#include "tour_proof.h"
 #include "walk_proof.h"
 
 bool walk_proof_available()
@@ -8,4 +9,14 @@ bool walk_proof_available()
 WalkAnswer find_walk(const WalkGraph&, int, double, const std::atomic<bool>*)
 {
     return {};
+}
+
+WalkAnswer find_tour(const WalkGraph&, int, double, const std::atomic<bool>*)
+{
+    return {};
+}
+
+bool tour_impossible(const WalkGraph&, int, int, const std::atomic<bool>*)
+{
+    return false;
 }

@@ -8,6 +8,7 @@
 #include "game/level_screens.h"
 #include "game/replay.h"
 #include "game/pause_menu.h"
+#include "game/screen_events.h"
 #include "video/display.h"
 #include "video/input.h"
 #include "video/pictures.h"
@@ -187,7 +188,7 @@ void run_level()
         if (level_frame_begin)
             level_frame_begin();
         int mouse_x = -1, mouse_y = 0;
-        int pressed = poll_events(&mouse_x, &mouse_y);
+        int pressed = poll_screen_events(&mouse_x, &mouse_y);
         tile_anim = (tile_anim + 1) % 16;
         bool abort = false;
         if (pressed & BUTTON_QUIT)
@@ -203,6 +204,9 @@ void run_level()
         input.mouse_y = mouse_y;
         input.ticks = plat_ticks();
         input.held = read_buttons();
+        // Shift+X finishes the level only for a player who typed the code.
+        if (!game.level_skip_enabled)
+            input.held &= ~BUTTON_SKIP;
         int ending = play_frame_rules(input, prev_second);
         replay_attempt_frame(input);
         if (level_frame_done)

@@ -37,9 +37,9 @@ void display_shutdown_at_exit();
 // shut down. For a program that goes on after vorp_main, or ends by
 // returning from main (vorp-soak, the tests).
 void display_shutdown_rest();
-// F11: full screen <-> window in the current mode; ends the game in order
-// when no mode can be opened any more.
-void toggle_full_screen();
+// F11: full screen <-> window in the current mode; false when no mode can
+// be opened any more.
+bool toggle_full_screen();
 // Frees `screen` and `window` (not the pictures); set_video_mode makes them
 // again.
 void display_free_surfaces();

@@ -1,6 +1,5 @@
 #include "video/input.h"
 
-#include "core/game_state.h"
 #include "video/display.h"
 #include "video/platform.h"
 
@@ -87,8 +86,10 @@ int poll_events(int* mouse_x, int* mouse_y, int height, int step, int* row)
         case SDL_KEYDOWN:
             // F11 belongs to the display in every screen; it is never a
             // binding, so the controls menu cannot take it either.
+            // With no display mode left the game can only end, in order.
             if (e.key.keysym.sym == SDLK_F11) {
-                toggle_full_screen();
+                if (!toggle_full_screen())
+                    bits |= BUTTON_QUIT;
                 break;
             }
             last_key = e.key.keysym.sym;
@@ -105,7 +106,6 @@ int poll_events(int* mouse_x, int* mouse_y, int height, int step, int* row)
             mouse_press(e.button, top, mouse_x, mouse_y, height, step, row);
             break;
         case SDL_QUIT:
-            game.quit_requested = 1;
             bits |= BUTTON_QUIT;
             break;
         default:
@@ -123,7 +123,7 @@ int read_buttons()
         for (int b = 0; b < BIND_COUNT; b++)
             if (key_down(keys, key_binding[b]))
                 bits |= BINDING_BIT[b];
-        if (game.level_skip_enabled && keys[SDLK_x] && (keys[SDLK_LSHIFT] || keys[SDLK_RSHIFT]))
+        if (keys[SDLK_x] && (keys[SDLK_LSHIFT] || keys[SDLK_RSHIFT]))
             bits |= BUTTON_SKIP;
     }
     if (plat_joystick_ready(joystick)) {

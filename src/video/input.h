@@ -26,11 +26,14 @@ extern int last_key;
 extern int last_joy_button;
 
 void input_defaults();
-// Buttons pressed since the last poll. With mouse_x given, *mouse_y on entry
+// Buttons pressed since the last poll; a closed window (or F11 with no
+// display mode left) is BUTTON_QUIT. With mouse_x given, *mouse_y on entry
 // is the top of the menu area; with row given, a press inside the area is
 // reported as a 1-based row of `step` pixels, else row is -1.
 int poll_events(int* mouse_x = nullptr, int* mouse_y = nullptr, int height = 0, int step = 1,
                 int* row = nullptr);
+// Buttons held now. Shift+X is BUTTON_SKIP whoever holds it: the level
+// loop honours it only after the code that allows it.
 int read_buttons();
 
 void pacing_reset();

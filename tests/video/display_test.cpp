@@ -243,17 +243,15 @@ TEST_F(Display, F11SwitchesFullScreenInTheCurrentMode)
     headless_refuse_video_modes(1);
     testing::internal::CaptureStdout();
     headless_key_press(SDLK_F11);
-    poll_events();
+    EXPECT_EQ(poll_events(), 0);
     testing::internal::GetCapturedStdout();
     EXPECT_NE(full_screen, 0) << "refused: back to the full screen that worked";
-    EXPECT_EQ(game.quit_requested, 0);
 
     headless_refuse_video_modes(2);
     testing::internal::CaptureStdout();
     headless_key_press(SDLK_F11);
-    poll_events();
+    EXPECT_EQ(poll_events(), BUTTON_QUIT);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(game.quit_requested, 1);
     game_state_reset();
     input_defaults();
 }

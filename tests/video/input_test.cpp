@@ -157,21 +157,22 @@ TEST_F(Input, ClicksInsideTheMenuAreaGiveOneBasedRows)
     EXPECT_EQ(row, -1);
 }
 
-TEST_F(Input, WindowCloseSetsQuitAndTheQueueStillDrains)
+// The game record is the screens' business: input only reports the close.
+TEST_F(Input, WindowCloseIsAPressAndTheQueueStillDrains)
 {
     headless_push_quit();
     headless_key_press(SDLK_RETURN);
     EXPECT_EQ(poll_events(), BUTTON_QUIT | BUTTON_START);
-    EXPECT_EQ(game.quit_requested, 1);
+    EXPECT_EQ(game.quit_requested, 0);
     EXPECT_EQ(poll_events(), 0);
 }
 
-TEST_F(Input, LevelSkipNeedsTheCodeXAndAShiftKey)
+// Whether the skip counts is the level loop's question (the code).
+TEST_F(Input, LevelSkipNeedsXAndAShiftKey)
 {
     headless_set_key_held(SDLK_x, true);
-    headless_set_key_held(SDLK_RSHIFT, true);
     EXPECT_EQ(read_buttons(), 0);
-    game.level_skip_enabled = 1;
+    headless_set_key_held(SDLK_RSHIFT, true);
     EXPECT_EQ(read_buttons(), BUTTON_SKIP);
     headless_set_key_held(SDLK_RSHIFT, false);
     headless_set_key_held(SDLK_LSHIFT, true);

@@ -22,8 +22,8 @@ bool breakable(int32_t state)
 
 void set_pixel_position()
 {
-    hero.hero_x = (hero.hero_col - 1) * 16;
-    hero.hero_y = (hero.hero_row + 2) * 16;
+    hero.hero_x = cell_screen_x(hero.hero_col);
+    hero.hero_y = cell_screen_y(hero.hero_row);
 }
 
 bool allowed_from(int direction, int32_t state)

@@ -124,7 +124,7 @@ TEST_F(LevelScreenTest, ContinueQuestionAnswers)
 
 TEST_F(LevelScreenTest, ClosingAnyScreenQuitsWithoutPresenting)
 {
-    for (int mode : {TIME_UP, FELL, LEVEL_START, LEVEL_DONE, CONTINUE}) {
+    for (int mode : std::initializer_list<int>{TIME_UP, FELL, LEVEL_START, LEVEL_DONE, CONTINUE}) {
         start();
         run.screen_actions = {quit()};
         uint64_t flips = headless_flip_count();

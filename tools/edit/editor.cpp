@@ -5,6 +5,7 @@
 #include "game/field_draw.h"
 #include "game/level_text.h"
 #include "game/level_loop.h"
+#include "game/play_step.h"
 #include "video/display.h"
 #include "video/input.h"
 #include "video/pictures.h"
@@ -113,14 +114,7 @@ void route_step()
 {
     const std::vector<int>& held = view.verdict.held;
     if (view.route_frame < (int)held.size()) {
-        int bits = held[(size_t)view.route_frame];
-        int dir = bits & BUTTON_UP ? DIR_UP : bits & BUTTON_DOWN ? DIR_DOWN : bits & BUTTON_LEFT ? DIR_LEFT
-                  : bits & BUTTON_RIGHT ? DIR_RIGHT : DIR_NONE;
-        if (hero.moving != DIR_NONE)
-            advance_move();
-        else if (dir == DIR_NONE || !try_move(dir))
-            idle_tick();
-        update_cells();
+        play_one_frame(held_direction(held[(size_t)view.route_frame]), summary.time_left);
     }
     view.route_frame++;
     if (view.route_frame >= (int)held.size() + ROUTE_END_FRAMES)

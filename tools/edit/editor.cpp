@@ -16,8 +16,6 @@
 #include <cctype>
 #include <cstring>
 
-const char PALETTE[PALETTE_SIZE] = {'.', 'o', 'O', '#', 'S', '|', '-', '^', 'v', '<', '>', 'T'};
-
 namespace {
 
 constexpr int TILE = 16;
@@ -401,25 +399,16 @@ void draw_hero_at(int x, int y)
 
 void draw_palette_tile(int i, int x, int y)
 {
-    char c = PALETTE[i];
-    if (c == '.') {
+    const TileGlyph& g = *tile_glyph(PALETTE[i]);
+    if (g.state == EMPTY) {
         blit_region(screen, x, y, TILE, TILE, work_surface, 0, 0, TILE, TILE);
         return;
     }
-    static const struct {
-        char c;
-        int kind, variant;
-    } looks[] = {{'o', 1, 1}, {'O', 2, 1}, {'#', 3, 1}, {'S', 3, 1}, {'|', 4, 1}, {'-', 5, 1},
-                 {'^', 1, 2}, {'v', 2, 2}, {'<', 3, 2}, {'>', 4, 2}, {'T', 5, 2}};
-    for (const auto& l : looks) {
-        if (l.c != c)
-            continue;
-        int sx = (l.kind - 1) * TILE;
-        if (c == 'T')
-            sx = (tile_anim / 4 + 5) * TILE;
-        blit_region(screen, x, y, TILE, TILE, pic_tiles, sx, (l.variant - 1) * TILE, TILE, TILE);
-    }
-    if (c == 'S')
+    int sx = ((int)g.kind - 1) * TILE;
+    if (g.state == TELEPORT)
+        sx = (tile_anim / 4 + 5) * TILE;
+    blit_region(screen, x, y, TILE, TILE, pic_tiles, sx, ((int)g.variant - 1) * TILE, TILE, TILE);
+    if (g.start)
         draw_hero_at(x, y);
 }
 

@@ -1,11 +1,13 @@
 #include "measures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <sstream>
 
 #include "game/field.h"
 #include "game/level.h"
+#include "game/level_text.h"
 
 namespace {
 
@@ -305,14 +307,17 @@ struct Placed {
 // ground, a teleport marker keeps the tile it sits on.
 char kind_of(char c)
 {
-    switch (c) {
-    case 'S': case '3': return '#';
-    case '1': return 'o';
-    case '2': return 'O';
-    case '4': return '|';
-    case '5': return '-';
-    }
-    return c;
+    // Read from the legend once: the mirror check asks for every cell of
+    // every neighbourhood it compares.
+    static const std::array<char, 256> kinds = [] {
+        std::array<char, 256> k;
+        for (int i = 0; i < 256; i++)
+            k[(size_t)i] = (char)i;
+        for (const TileGlyph& g : TILE_LEGEND)
+            k[(unsigned char)g.ch] = level_cell_char(0, g.kind, g.variant, 0);
+        return k;
+    }();
+    return kinds[(unsigned char)c];
 }
 
 // Symmetry n of the square (0 is the identity): x' = a x + b y, y' = c x + d y.

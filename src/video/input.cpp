@@ -1,6 +1,5 @@
 #include "video/input.h"
 
-#include "video/display.h"
 #include "video/platform.h"
 
 int32_t key_binding[BIND_COUNT];
@@ -9,8 +8,11 @@ const int32_t key_binding_default[BIND_COUNT] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, 
 const int32_t joy_binding_default[BIND_COUNT] = {1, 4, 8, 2, 3, 7, 6};
 int last_key = -1;
 int last_joy_button = -1;
+SDL_Joystick* joystick = nullptr;
 
 namespace {
+
+DisplayLink display_link;
 
 constexpr int AXIS_THRESHOLD = 31000;
 constexpr int DIRECTIONS = BUTTON_UP | BUTTON_DOWN | BUTTON_LEFT | BUTTON_RIGHT;
@@ -47,12 +49,9 @@ bool key_down(const Uint8* keys, int code)
 void mouse_press(const SDL_MouseButtonEvent& button, int top, int* mouse_x, int* mouse_y, int height,
                  int step, int* row)
 {
-    int x = button.x;
-    int y = button.y;
-    if (filter_index != 0) {
-        x >>= 1;
-        y >>= 1;
-    }
+    int shift = display_link.mouse_shift ? display_link.mouse_shift() : 0;
+    int x = button.x >> shift;
+    int y = button.y >> shift;
     if (row) {
         if (y >= top && y < top + height && step > 0)
             *row = (y - top) / step + 1;
@@ -73,6 +72,30 @@ void input_defaults()
     }
 }
 
+void input_link_display(const DisplayLink& link)
+{
+    display_link = link;
+}
+
+void joystick_open()
+{
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0)
+        return;
+    joystick = nullptr;
+    if (SDL_NumJoysticks() >= 1) {
+        joystick = SDL_JoystickOpen(0);
+        if (joystick)
+            SDL_JoystickEventState(SDL_ENABLE);
+    }
+}
+
+void joystick_close()
+{
+    if (joystick)
+        SDL_JoystickClose(joystick);
+    joystick = nullptr;
+}
+
 int poll_events(int* mouse_x, int* mouse_y, int height, int step, int* row)
 {
     plat_frame_start();
@@ -88,7 +111,7 @@ int poll_events(int* mouse_x, int* mouse_y, int height, int step, int* row)
             // binding, so the controls menu cannot take it either.
             // With no display mode left the game can only end, in order.
             if (e.key.keysym.sym == SDLK_F11) {
-                if (!toggle_full_screen())
+                if (display_link.switch_full_screen && !display_link.switch_full_screen())
                     bits |= BUTTON_QUIT;
                 break;
             }

@@ -1,6 +1,8 @@
 // Keyboard, joystick and mouse as seven virtual buttons, and the pacing of
 // every screen loop to about 30 frames per second.
 #pragma once
+#include <SDL.h>
+
 #include <cstdint>
 
 enum : int {
@@ -24,8 +26,22 @@ extern const int32_t joy_binding_default[BIND_COUNT];
 extern const int32_t key_binding_default[BIND_COUNT];
 extern int last_key;
 extern int last_joy_button;
+extern SDL_Joystick* joystick;     // joystick 0, or null
 
 void input_defaults();
+void joystick_open();
+void joystick_close();
+
+// What input needs of the display above it, handed down when a display
+// starts: how many bits a window pixel is shifted right to be a logical
+// one (1 while a filter doubles the picture), and F11's switch between full
+// screen and a window (false when no mode can be opened any more). Without
+// a display, clicks are taken as they come and F11 does nothing.
+struct DisplayLink {
+    int (*mouse_shift)() = nullptr;
+    bool (*switch_full_screen)() = nullptr;
+};
+void input_link_display(const DisplayLink& link);
 // Buttons pressed since the last poll; a closed window (or F11 with no
 // display mode left) is BUTTON_QUIT. With mouse_x given, *mouse_y on entry
 // is the top of the menu area; with row given, a press inside the area is

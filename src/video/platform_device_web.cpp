@@ -5,7 +5,6 @@
 // come from our own table, and the page, not the game, sizes the picture.
 #include "video/platform_web.h"
 
-#include "video/display.h"
 #include "video/input.h"
 #include "video/platform.h"
 #include "video/platform_device.h"

@@ -216,6 +216,19 @@ TEST_F(Display, ARefusedModeChangeGoesBackToTheModeThatWorked)
     EXPECT_EQ(screen, nullptr);
 }
 
+// Clicks reach input in window pixels; a doubled window halves them.
+TEST_F(Display, ClicksAreLogicalPixelsInEveryFilter)
+{
+    for (int filter : {0, 1, 3}) {
+        ASSERT_TRUE(headless_display_start(filter));
+        int x = -5, y = 0;
+        headless_mouse_press(200, 300);
+        EXPECT_EQ(poll_events(&x, &y), 0);
+        EXPECT_EQ(x, filter ? 100 : 200) << "filter " << filter;
+        EXPECT_EQ(y, filter ? 150 : 300) << "filter " << filter;
+    }
+}
+
 // F11 in any screen: the same filter, full screen <-> window, the picture
 // kept, and never a binding. A mode the display refuses falls back to the
 // one that worked; with no mode left the game ends in order.

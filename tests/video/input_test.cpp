@@ -1,11 +1,13 @@
 #include "core/game_state.h"
-#include "video/display.h"
 #include "video/input.h"
 #include "video/platform.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Input stands below the display and is handed its scale; here the test's.
+int window_shift = 0;
 
 class Input : public ::testing::Test {
 protected:
@@ -14,18 +16,17 @@ protected:
         headless_enable();
         input_defaults();
         game_state_reset();
-        saved_filter = filter_index;
-        filter_index = 0;
+        window_shift = 0;
+        input_link_display({[] { return window_shift; }, nullptr});
         last_key = -1;
         last_joy_button = -1;
     }
     void TearDown() override
     {
-        filter_index = saved_filter;
+        input_link_display({});
         game_state_reset();
         headless_disable();
     }
-    int saved_filter = 0;
 };
 
 TEST_F(Input, OneKeyBoundTwiceFiresTheFirstInPressOrderButBothWhenHeld)
@@ -124,8 +125,8 @@ TEST_F(Input, WithoutAJoystickOnlyTheKeyboardCounts)
 
 TEST_F(Input, MouseClicksAreHalvedUnderAFilter)
 {
-    for (int filter : {0, 1, 3}) {
-        filter_index = filter;
+    for (int filter : {0, 1}) {
+        window_shift = filter;
         int x = -5, y = 0;
         headless_mouse_press(200, 300);
         EXPECT_EQ(poll_events(&x, &y), 0);
@@ -142,7 +143,7 @@ TEST_F(Input, ClicksInsideTheMenuAreaGiveOneBasedRows)
     // Menu area from y 100, 60 pixels high, rows of 20.
     const Case cases[] = {{99, -1}, {100, 1}, {119, 1}, {120, 2}, {159, 3}, {160, -1}, {239, -1}};
     for (int filter : {0, 1}) {
-        filter_index = filter;
+        window_shift = filter;
         for (const Case& c : cases) {
             int x = 0, y = 100, row = 77;
             headless_mouse_press(50, filter ? c.click_y * 2 : c.click_y);

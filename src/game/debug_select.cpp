@@ -2,8 +2,8 @@
 
 #include "core/game_state.h"
 #include "game/screen_events.h"
+#include "platform/input.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/text.h"
 
 #include <cstdio>

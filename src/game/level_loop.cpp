@@ -10,10 +10,10 @@
 #include "game/pause_menu.h"
 #include "game/play_step.h"
 #include "game/screen_events.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 
 #include <cstdlib>
 

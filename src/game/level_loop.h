@@ -20,7 +20,7 @@ struct PlayInput {
 // here, so a replay follows the very same rules.
 FrameEnd play_frame_rules(const PlayInput& input, uint32_t& prev_second);
 
-// The direction the held buttons (video/input.h) ask for: the first of up,
+// The direction the held buttons (platform/input.h) ask for: the first of up,
 // down, left and right held, or asked for by a press near the hero
 // (`mouse_dir`); DIR_NONE for none.
 int held_direction(int held, int mouse_dir = 0);

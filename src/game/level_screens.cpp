@@ -10,10 +10,10 @@
 #include "game/replay_watch.h"
 #include "game/screen_events.h"
 #include "game/shared_level.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 #include "video/text.h"
 
 #include <cstdio>

@@ -12,7 +12,7 @@
 #include "game/level_pack.h"
 #include "game/level_screens.h"
 #include "game/level_text.h"
-#include "video/input.h"
+#include "platform/input.h"
 
 #include "game/json_reader.h"
 

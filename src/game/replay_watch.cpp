@@ -8,8 +8,8 @@
 #include "game/level_loop.h"
 #include "game/level_screens.h"
 #include "game/screen_events.h"
+#include "platform/input.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
 #include "video/text.h"
 

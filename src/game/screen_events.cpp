@@ -1,7 +1,7 @@
 #include "game/screen_events.h"
 
 #include "core/game_state.h"
-#include "video/input.h"
+#include "platform/input.h"
 
 int poll_screen_events(int* mouse_x, int* mouse_y, int height, int step, int* row)
 {

@@ -3,7 +3,7 @@
 // the main loop see it and unwind.
 #pragma once
 
-// poll_events (video/input.h) with the same arguments; a BUTTON_QUIT among
+// poll_events (platform/input.h) with the same arguments; a BUTTON_QUIT among
 // the presses sets game.quit_requested.
 int poll_screen_events(int* mouse_x = nullptr, int* mouse_y = nullptr, int height = 0, int step = 1,
                        int* row = nullptr);

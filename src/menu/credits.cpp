@@ -3,8 +3,8 @@
 #include "menu/credits.h"
 
 #include "game/screen_events.h"
+#include "platform/input.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
 #include "video/text.h"
 

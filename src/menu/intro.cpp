@@ -6,8 +6,8 @@
 #include "audio/audio.h"
 #include "core/game_state.h"
 #include "game/screen_events.h"
+#include "platform/input.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
 
 #include <SDL.h>

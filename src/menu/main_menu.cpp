@@ -9,10 +9,10 @@
 #include "menu/password_screen.h"
 #include "menu/settings_menu.h"
 #include "menu/title_scroller.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 #include "video/text.h"
 
 #include <cstring>

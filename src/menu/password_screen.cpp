@@ -8,10 +8,10 @@
 #include "game/level_pack.h"
 #include "game/screen_events.h"
 #include "menu/letter_field.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 #include "video/text.h"
 
 #include <cstdio>

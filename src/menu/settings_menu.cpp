@@ -7,11 +7,11 @@
 #include "core/game_state.h"
 #include "game/screen_events.h"
 #include "menu/settings_table.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
 #include "video/filters.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 #include "video/text.h"
 
 #include <SDL.h>

@@ -9,11 +9,11 @@
 
 #include "audio/audio.h"
 #include "core/version.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/changed_rects.h"
 #include "video/filters.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #include "video/headless.h"
 
 #include "data/archive.h"
+#include "platform/platform.h"
 #include "video/display.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 
 #include <SDL.h>
 

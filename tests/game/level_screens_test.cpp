@@ -8,9 +8,9 @@
 #include "game/level.h"
 #include "game/level_loop.h"
 #include "game/level_screens.h"
-#include "video/input.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 #include "video/text.h"
 
 #include <gtest/gtest.h>

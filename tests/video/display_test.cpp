@@ -2,12 +2,12 @@
 #include "core/game_state.h"
 #include "data/archive.h"
 #include "data/archive_writer.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
 #include "video/filters.h"
 #include "video/headless.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 
 #include <gtest/gtest.h>
 

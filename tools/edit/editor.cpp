@@ -6,10 +6,10 @@
 #include "game/level_text.h"
 #include "game/level_loop.h"
 #include "game/play_step.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 #include "video/text.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "game/field.h"
 #include "game/play_step.h"
-#include "video/input.h"
-#include "video/platform.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "video/input.h"
+#include "platform/input.h"
 
-#include "video/platform.h"
+#include "platform/platform.h"
 
 int32_t key_binding[BIND_COUNT];
 int32_t joy_binding[BIND_COUNT];

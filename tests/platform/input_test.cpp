@@ -1,6 +1,6 @@
 #include "core/game_state.h"
-#include "video/input.h"
-#include "video/platform.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 

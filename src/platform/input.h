@@ -1,5 +1,7 @@
 // Keyboard, joystick and mouse as seven virtual buttons, and the pacing of
-// every screen loop to about 30 frames per second.
+// every screen loop to about 30 frames per second. Part of the platform
+// floor: what it needs of the display above is handed down (DisplayLink),
+// and what a press means to the game is the screens' business.
 #pragma once
 #include <SDL.h>
 

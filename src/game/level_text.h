@@ -78,6 +78,15 @@ constexpr const TileGlyph* tile_glyph(char ch)
     return nullptr;
 }
 
+// The character of a state: its first entry in the legend.
+constexpr char tile_char(CellState state)
+{
+    for (const TileGlyph& g : TILE_LEGEND)
+        if (g.state == state)
+            return g.ch;
+    return '?';
+}
+
 // The state a cell of this kind and variant loads as (EMPTY for a record
 // the legend has no tile for). Start and teleport markers do not change it.
 constexpr CellState tile_state(uint32_t kind, uint32_t variant)

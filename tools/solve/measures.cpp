@@ -221,16 +221,16 @@ char kind_letter(int col, int row)
 {
     if ((col == summary.teleport_a_col && row == summary.teleport_a_row) ||
         (col == summary.teleport_b_col && row == summary.teleport_b_row))
-        return 'T';
-    switch (field_cell(col, row).state) {
-    case SINGLE: return 'o';
-    case DOUBLE: return 'O';
+        return tile_char(TELEPORT);
+    // Rails and arrows count by what they do, not by their direction.
+    CellState state = (CellState)field_cell(col, row).state;
+    switch (state) {
+    case SINGLE: case DOUBLE: case TELEPORT: return tile_char(state);
     case VERTICAL: return 'V';
     case HORIZONTAL: return 'H';
     case PUSH_UP: case PUSH_DOWN: case PUSH_LEFT: case PUSH_RIGHT: return 'A';
-    case TELEPORT: return 'T';
+    default: return tile_char(SOLID);
     }
-    return '#';
 }
 
 } // namespace

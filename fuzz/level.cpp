@@ -9,7 +9,7 @@
 #include "fuzz_check.h"
 #include "game/field.h"
 #include "game/level.h"
-#include "game/level_loop.h"
+#include "game/play_step.h"
 
 #include <cstring>
 
@@ -61,13 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             size_t i = (size_t)f % move_count;
             direction = 1 + ((moves[i / 4] >> (2 * (i % 4))) & 3);
         }
-        if (hero.moving != DIR_NONE)
-            advance_move();
-        else if (!try_move(direction))
-            idle_tick();
-        update_cells();
+        FrameEnd end = play_one_frame(direction, summary.time_left);
         check_grid();
-        if (level_ending() != 0)
+        if (end != GOES_ON)
             break;
     }
     return 0;

@@ -6,8 +6,8 @@
 #include "menu/settings_table.h"
 #include "fuzz_check.h"
 #include "fuzz_scratch.h"
+#include "platform/input.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "frame/shared_verdict.h"
 #include "game/level_pack.h"
 #include "game/shared_level.h"
-#include "video/platform.h"
+#include "platform/platform.h"
 
 #include "solver.h"
 

@@ -19,8 +19,8 @@
 #include "menu/intro.h"
 #include "menu/main_menu.h"
 #include "menu/settings_table.h"
+#include "platform/input.h"
 #include "video/display.h"
-#include "video/input.h"
 
 #include <cstdio>
 #include <string>

@@ -9,7 +9,7 @@
 #include "game/level_loop.h"
 #include "game/replay.h"
 #include "game/shared_level.h"
-#include "video/platform_web.h"
+#include "platform/platform_web.h"
 
 #include <emscripten.h>
 

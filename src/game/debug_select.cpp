@@ -1,8 +1,9 @@
 #include "game/debug_select.h"
 
 #include "core/game_state.h"
+#include "game/screen_events.h"
+#include "platform/input.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/text.h"
 
 #include <cstdio>
@@ -13,7 +14,7 @@ void debug_level_select()
     pacing_reset();
     for (;;) {
         bool done = false;
-        int pressed = poll_events();
+        int pressed = poll_screen_events();
         if (pressed & BUTTON_QUIT)
             done = true;
         if (pressed & (BUTTON_START | BUTTON_SELECT))

@@ -35,6 +35,12 @@ struct FieldAnimations {
     int32_t crack[CRACK_SLOTS];   // -1 free, else col << 16 | row << 8 | frame
 };
 
+// Where cell (col, row) lies on the logical screen, its top left corner:
+// 16-pixel tiles below the 48 rows of the top bar. The hero at rest stands
+// exactly on his cell.
+constexpr int cell_screen_x(int col) { return (col - 1) * 16; }
+constexpr int cell_screen_y(int row) { return (row - 1) * 16 + 48; }
+
 // Per thread, like the field (game/level.h).
 extern constinit thread_local HeroState hero;
 extern constinit thread_local FieldAnimations field_anims;

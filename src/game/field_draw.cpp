@@ -22,8 +22,8 @@ int32_t wrap16(int32_t v)
     return ((v % 16) + 16) % 16;
 }
 
-int cell_x(int col) { return (col - 1) * TILE; }
-int cell_y(int row) { return (row - 1) * TILE + 48; }
+int cell_x(int col) { return cell_screen_x(col); }
+int cell_y(int row) { return cell_screen_y(row); }
 
 bool is_teleport_end(int col, int row)
 {

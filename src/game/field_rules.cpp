@@ -2,12 +2,17 @@
 
 #include "audio/sfx_ids.h"
 #include "core/game_state.h"
+#include "game/level_text.h"
 
 constinit thread_local HeroState hero{};
 constinit thread_local FieldAnimations field_anims{};
 constinit thread_local FieldSoundFn field_sound = nullptr;
 
 namespace {
+
+// What a broken single leaves behind, and what a cracked double becomes.
+constexpr const TileGlyph& BROKEN_TILE = *tile_glyph('x');
+constexpr const TileGlyph& SINGLE_TILE = *tile_glyph('o');
 
 void cue(int effect)
 {
@@ -22,8 +27,8 @@ bool breakable(int32_t state)
 
 void set_pixel_position()
 {
-    hero.hero_x = (hero.hero_col - 1) * 16;
-    hero.hero_y = (hero.hero_row + 2) * 16;
+    hero.hero_x = cell_screen_x(hero.hero_col);
+    hero.hero_y = cell_screen_y(hero.hero_row);
 }
 
 bool allowed_from(int direction, int32_t state)
@@ -90,9 +95,9 @@ void start_crack(int col, int row)
 
 void break_single(Cell& c, int col, int row)
 {
-    c.kind = 2;
-    c.variant = 3;
-    c.state = EMPTY;
+    c.kind = (int32_t)BROKEN_TILE.kind;
+    c.variant = (int32_t)BROKEN_TILE.variant;
+    c.state = BROKEN_TILE.state;
     c.steps = 0;
     summary.tiles_left -= 1;
     start_crumble(col, row);
@@ -100,9 +105,9 @@ void break_single(Cell& c, int col, int row)
 
 void double_to_single(Cell& c)
 {
-    c.kind = 1;
-    c.variant = 1;
-    c.state = SINGLE;
+    c.kind = (int32_t)SINGLE_TILE.kind;
+    c.variant = (int32_t)SINGLE_TILE.variant;
+    c.state = SINGLE_TILE.state;
     c.steps = 0;
 }
 

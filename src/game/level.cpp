@@ -3,6 +3,7 @@
 #include "data/archive.h"
 #include "core/game_state.h"
 #include "game/level_pack.h"
+#include "game/level_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,8 @@ constinit thread_local LevelSummary summary{};
 namespace {
 
 constinit thread_local Cell outside_cell{};
+
+constexpr const TileGlyph& START_TILE = *tile_glyph('S');
 
 uint32_t record_value(const uint8_t* data, int size, int offset)
 {
@@ -61,22 +64,20 @@ void build_play_field(const uint8_t* data, int size, PlayField& out)
             uint32_t v = record_value(data, size, at + 8);
             uint32_t t = record_value(data, size, at + 12);
             Cell& c = out.cells[col][row];
-            if (t != 0 || (k == 5 && v == 2))
+            // A teleport tile is an end by its kind alone.
+            if (t != 0 || tile_state(k, v) == TELEPORT)
                 c.teleport = 1;
+            // So is a start by kind 1, variant 3, which no tile shows: it
+            // stands on the start's solid ground.
             if (s != 0 || (k == 1 && v == 3)) {
                 c.start = 1;
-                c.kind = 3;
-                c.variant = 1;
+                c.kind = (int32_t)START_TILE.kind;
+                c.variant = (int32_t)START_TILE.variant;
             } else {
                 c.kind = (int32_t)k;
                 c.variant = (int32_t)v;
             }
-            if (c.kind >= 1 && c.kind <= 5) {
-                if (c.variant == 1)
-                    c.state = c.kind;
-                else if (c.variant == 2)
-                    c.state = c.kind + 5;
-            }
+            c.state = tile_state((uint32_t)c.kind, (uint32_t)c.variant);
         }
     }
 }
@@ -105,7 +106,7 @@ void load_level_bytes(const uint8_t* data, int size)
                 summary.start_col = col;
                 summary.start_row = row;
             }
-            if (c.variant == 1 && (c.kind == 1 || c.kind == 2))
+            if (c.state == SINGLE || c.state == DOUBLE)
                 count++;
         }
     }

@@ -8,10 +8,12 @@
 #include "game/level_screens.h"
 #include "game/replay.h"
 #include "game/pause_menu.h"
+#include "game/play_step.h"
+#include "game/screen_events.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 
 #include <cstdlib>
 
@@ -108,28 +110,6 @@ void tick_clock(uint32_t ticks, uint32_t& prev_second)
     prev_second = s;
 }
 
-void move_hero(int held, int mouse_dir)
-{
-    if (hero.moving != DIR_NONE) {
-        advance_move();
-        return;
-    }
-    static const struct {
-        int button;
-        int direction;
-    } ORDER[4] = {
-        {BUTTON_UP, DIR_UP}, {BUTTON_DOWN, DIR_DOWN}, {BUTTON_LEFT, DIR_LEFT}, {BUTTON_RIGHT, DIR_RIGHT}};
-    for (const auto& o : ORDER) {
-        if ((held & o.button) || mouse_dir == o.direction) {
-            // A refused direction ends the choice: the next one is not tried.
-            if (!try_move(o.direction))
-                idle_tick();
-            return;
-        }
-    }
-    idle_tick();
-}
-
 void end_with_screen(int effect, int mode)
 {
     music_down();
@@ -140,31 +120,28 @@ void end_with_screen(int effect, int mode)
 
 } // namespace
 
-int play_frame_rules(const PlayInput& input, uint32_t& prev_second)
+int held_direction(int held, int mouse_dir)
+{
+    static const struct {
+        int button;
+        int direction;
+    } ORDER[4] = {
+        {BUTTON_UP, DIR_UP}, {BUTTON_DOWN, DIR_DOWN}, {BUTTON_LEFT, DIR_LEFT}, {BUTTON_RIGHT, DIR_RIGHT}};
+    // The first asked for is the one tried: a refused direction ends the
+    // choice, the next one is not tried.
+    for (const auto& o : ORDER)
+        if ((held & o.button) || mouse_dir == o.direction)
+            return o.direction;
+    return DIR_NONE;
+}
+
+FrameEnd play_frame_rules(const PlayInput& input, uint32_t& prev_second)
 {
     int mouse_dir = input.mouse_x >= 0 ? mouse_request(input.mouse_x, input.mouse_y) : DIR_NONE;
     tick_clock(input.ticks, prev_second);
     if (input.held & BUTTON_SKIP)
         summary.tiles_left = 0;
-    move_hero(input.held, mouse_dir);
-    update_cells();
-    return level_ending();
-}
-
-int level_ending()
-{
-    bool at_rest = hero.moving == DIR_NONE;
-    if (at_rest && field_cell(hero.hero_col, hero.hero_row).state == EMPTY)
-        return FELL;
-    // Below zero too: a skip request released in the frame a tile broke
-    // would otherwise leave the level impossible to complete.
-    if (at_rest && summary.tiles_left <= 0)
-        return LEVEL_DONE;
-    // A level that somehow starts without time ends at once rather than
-    // counting on below zero.
-    if (summary.time_left <= 0)
-        return TIME_UP;
-    return 0;
+    return play_one_frame(held_direction(input.held, mouse_dir), summary.time_left);
 }
 
 void run_level()
@@ -187,7 +164,7 @@ void run_level()
         if (level_frame_begin)
             level_frame_begin();
         int mouse_x = -1, mouse_y = 0;
-        int pressed = poll_events(&mouse_x, &mouse_y);
+        int pressed = poll_screen_events(&mouse_x, &mouse_y);
         tile_anim = (tile_anim + 1) % 16;
         bool abort = false;
         if (pressed & BUTTON_QUIT)
@@ -203,7 +180,10 @@ void run_level()
         input.mouse_y = mouse_y;
         input.ticks = plat_ticks();
         input.held = read_buttons();
-        int ending = play_frame_rules(input, prev_second);
+        // Shift+X finishes the level only for a player who typed the code.
+        if (!game.level_skip_enabled)
+            input.held &= ~BUTTON_SKIP;
+        FrameEnd ending = play_frame_rules(input, prev_second);
         replay_attempt_frame(input);
         if (level_frame_done)
             level_frame_done(ending);

@@ -1,5 +1,7 @@
 // Plays one loaded level from its start screen to one of its ends.
 #pragma once
+#include "game/play_step.h"
+
 #include <cstdint>
 
 void run_level();
@@ -13,17 +15,18 @@ struct PlayInput {
 };
 
 // The rule steps of one play frame, after its poll and its drawing: the
-// clock, the skip request, the hero's move, the tiles; then the end it
-// reached (level_ending). The level loop and the replay player both play
-// through here, so a replay follows the very same rules.
-int play_frame_rules(const PlayInput& input, uint32_t& prev_second);
+// clock, the skip request, then the hero and the tiles (play_one_frame) and
+// the end reached. The level loop and the replay player both play through
+// here, so a replay follows the very same rules.
+FrameEnd play_frame_rules(const PlayInput& input, uint32_t& prev_second);
+
+// The direction the held buttons (platform/input.h) ask for: the first of up,
+// down, left and right held, or asked for by a press near the hero
+// (`mouse_dir`); DIR_NONE for none.
+int held_direction(int held, int mouse_dir = 0);
 
 // Draws a play frame: background, field, top bar, hero, cracks, HUD.
 void draw_play_frame();
-
-// Which end the level has reached now, checked in this order: FELL, then
-// LEVEL_DONE, then TIME_UP (the in-level screen modes); 0 while it goes on.
-int level_ending();
 
 // Optional observers of the play frames, for traces (the simulation tool).
 // `level_frame_begin` runs before each play frame's poll; `level_frame_done`

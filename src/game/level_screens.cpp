@@ -8,11 +8,12 @@
 #include "game/level_code.h"
 #include "game/replay.h"
 #include "game/replay_watch.h"
+#include "game/screen_events.h"
 #include "game/shared_level.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 #include "video/text.h"
 
 #include <cstdio>
@@ -269,7 +270,7 @@ void level_screen(int mode)
 
         int mouse_x = -1, mouse_y = 0;
         last_key = -1;
-        int pressed = poll_events(&mouse_x, &mouse_y);
+        int pressed = poll_screen_events(&mouse_x, &mouse_y);
         if (pressed & BUTTON_QUIT)
             done = true;
         if (!done && wants_replay(mode)) {

@@ -1,14 +1,15 @@
 // The heads-up display drawn over play, and the one screen that interrupts a
 // level at its start and at each of its ends (with the continue question).
 #pragma once
+#include "game/play_step.h"
+
 #include <SDL.h>
 #include <cstdint>
 
+// The screen modes beside the three ends of a play frame (TIME_UP, FELL,
+// LEVEL_DONE), which are modes too.
 enum LevelScreenMode : int {
-    TIME_UP = 1,
-    FELL = 3,
     LEVEL_START = 4,
-    LEVEL_DONE = 5,
     CONTINUE = 6,
 };
 

@@ -6,19 +6,6 @@
 
 namespace {
 
-struct Glyph {
-    char ch;
-    uint32_t start, kind, variant, teleport;
-};
-
-const Glyph glyphs[] = {
-    {'.', 0, 0, 0, 0}, {' ', 0, 0, 0, 0}, {'o', 0, 1, 1, 0}, {'O', 0, 2, 1, 0},
-    {'#', 0, 3, 1, 0}, {'S', 1, 3, 1, 0}, {'|', 0, 4, 1, 0}, {'-', 0, 5, 1, 0},
-    {'^', 0, 1, 2, 0}, {'v', 0, 2, 2, 0}, {'<', 0, 3, 2, 0}, {'>', 0, 4, 2, 0},
-    {'T', 0, 5, 2, 0}, {'1', 0, 1, 1, 1}, {'2', 0, 2, 1, 1}, {'3', 0, 3, 1, 1},
-    {'4', 0, 4, 1, 1}, {'5', 0, 5, 1, 1}, {'x', 0, 2, 3, 0},
-};
-
 void put_le32(std::vector<uint8_t>& out, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; i++)
@@ -72,10 +59,7 @@ bool parse_level(const std::string& text, LevelText& out, LevelTextLayout* layou
         if (!layout && line.size() > (size_t)LEVEL_COLS)
             return fail("more than 20 cells");
         for (size_t col = 0; col < line.size(); col++) {
-            const Glyph* g = nullptr;
-            for (const Glyph& candidate : glyphs)
-                if (candidate.ch == line[col])
-                    g = &candidate;
+            const TileGlyph* g = tile_glyph(line[col]);
             if (!g)
                 return fail("unknown cell '" + std::string(1, line[col]) + "'");
         }
@@ -90,10 +74,7 @@ bool parse_level(const std::string& text, LevelText& out, LevelTextLayout* layou
         if (layout)
             layout->row_lines[row] = line_no;
         for (size_t col = 0; col < line.size() && col < (size_t)LEVEL_COLS; col++) {
-            const Glyph* g = nullptr;
-            for (const Glyph& candidate : glyphs)
-                if (candidate.ch == line[col])
-                    g = &candidate;
+            const TileGlyph* g = tile_glyph(line[col]);
             size_t at = ((size_t)row * LEVEL_COLS + col) * LEVEL_RECORD_SIZE;
             put_le32(out.vrl, at, g->start);
             put_le32(out.vrl, at + 4, g->kind);
@@ -120,28 +101,24 @@ bool level_from_text_clipped(const std::string& text, LevelText& out, LevelTextL
 
 bool level_char_known(char ch)
 {
-    for (const Glyph& g : glyphs)
-        if (g.ch == ch)
-            return true;
-    return false;
+    return tile_glyph(ch) != nullptr;
 }
 
 bool level_char_record(char ch, uint32_t record[4])
 {
-    for (const Glyph& g : glyphs)
-        if (g.ch == ch) {
-            record[0] = g.start;
-            record[1] = g.kind;
-            record[2] = g.variant;
-            record[3] = g.teleport;
-            return true;
-        }
-    return false;
+    const TileGlyph* g = tile_glyph(ch);
+    if (!g)
+        return false;
+    record[0] = g->start;
+    record[1] = g->kind;
+    record[2] = g->variant;
+    record[3] = g->teleport;
+    return true;
 }
 
 char level_cell_char(uint32_t start, uint32_t kind, uint32_t variant, uint32_t teleport)
 {
-    for (const Glyph& g : glyphs) {
+    for (const TileGlyph& g : TILE_LEGEND) {
         if (g.ch == ' ')
             continue;
         if ((start != 0) == (g.start != 0) && kind == g.kind && variant == g.variant &&

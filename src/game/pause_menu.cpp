@@ -1,8 +1,9 @@
 #include "game/pause_menu.h"
 
 #include "core/game_state.h"
+#include "game/screen_events.h"
+#include "platform/input.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
 #include "video/text.h"
 
@@ -55,7 +56,7 @@ int pause_menu()
     int selected = RESUME;
     for (;;) {
         int mouse_x = -1, mouse_y = PAUSE_ROWS_TOP, row = -1;
-        int pressed = poll_events(&mouse_x, &mouse_y, PAUSE_ROW_STEP * PAUSE_ROW_COUNT, PAUSE_ROW_STEP, &row);
+        int pressed = poll_screen_events(&mouse_x, &mouse_y, PAUSE_ROW_STEP * PAUSE_ROW_COUNT, PAUSE_ROW_STEP, &row);
         bool confirm = false;
         if (row >= 1 && row <= PAUSE_ROW_COUNT) {
             if (row == selected)

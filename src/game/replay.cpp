@@ -11,7 +11,8 @@
 #include "game/level_loop.h"
 #include "game/level_pack.h"
 #include "game/level_screens.h"
-#include "video/input.h"
+#include "game/level_text.h"
+#include "platform/input.h"
 
 #include "game/json_reader.h"
 
@@ -54,7 +55,7 @@ std::vector<uint8_t> field_bytes()
             const Cell& c = field.cells[col][row];
             // A teleport tile is an end by its kind alone; the legend writes
             // it without the marker.
-            bool implied = c.kind == 5 && c.variant == 2;
+            bool implied = tile_state((uint32_t)c.kind, (uint32_t)c.variant) == TELEPORT;
             uint32_t values[4] = {(uint32_t)c.start, (uint32_t)c.kind, (uint32_t)c.variant,
                                   implied ? 0u : (uint32_t)c.teleport};
             size_t at = ((size_t)(row - 1) * LEVEL_COLS + (size_t)(col - 1)) * LEVEL_RECORD_SIZE;

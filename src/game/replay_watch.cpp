@@ -7,8 +7,9 @@
 #include "game/level.h"
 #include "game/level_loop.h"
 #include "game/level_screens.h"
+#include "game/screen_events.h"
+#include "platform/input.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
 #include "video/text.h"
 
@@ -144,7 +145,7 @@ void replay_watch(const Replay& r, const std::vector<uint8_t>& vrl)
     pacing_reset();
     for (;;) {
         last_key = -1;
-        int pressed = poll_events();
+        int pressed = poll_screen_events();
         if (pressed & BUTTON_QUIT)
             break;
         bool step = false;

@@ -2,8 +2,9 @@
 // start-up; UP, SELECT or START cut them short.
 #include "menu/credits.h"
 
+#include "game/screen_events.h"
+#include "platform/input.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
 #include "video/text.h"
 
@@ -49,7 +50,7 @@ void credits_scroll()
     pacing_reset();
     int y = FIRST_Y;
     for (;;) {
-        int flags = poll_events();
+        int flags = poll_screen_events();
         bool stop = flags & (BUTTON_QUIT | BUTTON_UP | BUTTON_SELECT | BUTTON_START);
         blit_region(screen, 0, BAND_TOP, SCREEN_W, SCREEN_H - BAND_TOP, pic_title, 0, BAND_TOP, SCREEN_W,
                     SCREEN_H - BAND_TOP);

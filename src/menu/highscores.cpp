@@ -5,12 +5,13 @@
 #include "audio/audio.h"
 #include "data/highscore.h"
 #include "core/game_state.h"
+#include "game/screen_events.h"
 #include "menu/letter_field.h"
 #include "menu/title_scroller.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 #include "video/text.h"
 
 #include <cctype>
@@ -147,7 +148,7 @@ void highscore_name_entry(int index)
         int mouse_x = -1;
         int mouse_y = -1;
         last_key = -1;
-        int flags = poll_events(&mouse_x, &mouse_y);
+        int flags = poll_screen_events(&mouse_x, &mouse_y);
         bool leave = flags & BUTTON_QUIT;
         bool click_step = false;
         if (mouse_x != -1 && !click_field(NAME_ROW, mouse_x, mouse_y, e.cursor, click_step)) {
@@ -185,7 +186,7 @@ void highscore_show()
     int frame = 0;
     int blink = 0;
     while ((uint32_t)(plat_ticks() - start) < SHOW_MS) {
-        int flags = poll_events();
+        int flags = poll_screen_events();
         draw_table(blink);
         title_scroller();
         present_frame(screen);

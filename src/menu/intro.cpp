@@ -5,8 +5,9 @@
 
 #include "audio/audio.h"
 #include "core/game_state.h"
+#include "game/screen_events.h"
+#include "platform/input.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
 
 #include <SDL.h>
@@ -113,7 +114,7 @@ void run_sequence()
     const int lettering_y = LETTERING_BOTTOM - lettering->h;
     pacing_reset();
     for (;;) {
-        int bits = poll_events();
+        int bits = poll_screen_events();
         bool quit_seen = bits & BUTTON_QUIT;
         angle += 2;
         bool arrived = centre >= lettering_x;

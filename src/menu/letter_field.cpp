@@ -1,6 +1,6 @@
 #include "menu/letter_field.h"
 
-#include "video/input.h"
+#include "platform/input.h"
 
 namespace {
 

@@ -4,14 +4,15 @@
 #include "menu/main_menu.h"
 
 #include "core/game_state.h"
+#include "game/screen_events.h"
 #include "menu/highscores.h"
 #include "menu/password_screen.h"
 #include "menu/settings_menu.h"
 #include "menu/title_scroller.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 #include "video/text.h"
 
 #include <cstring>
@@ -99,7 +100,7 @@ void main_menu()
         int mouse_x = ITEM_X;
         int mouse_y = ITEM_Y;
         int row = -1;
-        int flags = poll_events(&mouse_x, &mouse_y, ROW_HEIGHT * ITEM_COUNT, ROW_HEIGHT, &row);
+        int flags = poll_screen_events(&mouse_x, &mouse_y, ROW_HEIGHT * ITEM_COUNT, ROW_HEIGHT, &row);
         bool leave = false;
 
         if (row == m.cursor) {

@@ -6,11 +6,12 @@
 #include "audio/audio.h"
 #include "core/game_state.h"
 #include "game/level_pack.h"
+#include "game/screen_events.h"
 #include "menu/letter_field.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 #include "video/text.h"
 
 #include <cstdio>
@@ -147,7 +148,7 @@ void password_screen()
         int mouse_x = -1;
         int mouse_y = -1;
         last_key = -1;
-        int flags = poll_events(&mouse_x, &mouse_y);
+        int flags = poll_screen_events(&mouse_x, &mouse_y);
         bool leave = flags & BUTTON_QUIT;
         bool click_step = false;
         if (mouse_x != -1 && !click_field(LETTER_ROW, mouse_x, mouse_y, e.cursor, click_step))

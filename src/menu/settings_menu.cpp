@@ -5,12 +5,13 @@
 #include "audio/audio.h"
 #include "data/highscore.h"
 #include "core/game_state.h"
+#include "game/screen_events.h"
 #include "menu/settings_table.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
 #include "video/filters.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 #include "video/text.h"
 
 #include <SDL.h>
@@ -207,7 +208,7 @@ void settings_menu()
         int mouse_y = LIST_Y;
         int row = -1;
         int shown_full_screen = full_screen;
-        int flags = poll_events(&mouse_x, &mouse_y, ROW_HEIGHT * SETTINGS_ROWS, ROW_HEIGHT, &row);
+        int flags = poll_screen_events(&mouse_x, &mouse_y, ROW_HEIGHT * SETTINGS_ROWS, ROW_HEIGHT, &row);
         // F11 switched the display under the menu: show and keep that.
         if ((full_screen != 0) != (shown_full_screen != 0))
             p.full_screen = full_screen;
@@ -250,7 +251,7 @@ void controls_menu()
     int mouse_x = CONTROLS_X;
     int mouse_y = LIST_Y;
     int row = -1;
-    int flags = poll_events(&mouse_x, &mouse_y, ROW_HEIGHT * CONTROLS_ROWS, ROW_HEIGHT, &row);
+    int flags = poll_screen_events(&mouse_x, &mouse_y, ROW_HEIGHT * CONTROLS_ROWS, ROW_HEIGHT, &row);
     int cursor = 1;
     bool waiting = false;
     for (;;) {
@@ -291,7 +292,7 @@ void controls_menu()
 
         mouse_x = CONTROLS_X;
         mouse_y = LIST_Y;
-        flags = poll_events(&mouse_x, &mouse_y, ROW_HEIGHT * CONTROLS_ROWS, ROW_HEIGHT, &row);
+        flags = poll_screen_events(&mouse_x, &mouse_y, ROW_HEIGHT * CONTROLS_ROWS, ROW_HEIGHT, &row);
         if (waiting && (last_key != -1 || last_joy_button != -1)) {
             // Any key may be bound, Escape and Return included, so the
             // press that ends the wait does nothing else.

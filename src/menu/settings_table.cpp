@@ -9,8 +9,8 @@
 #include "core/game_state.h"
 #include "data/file_read.h"
 #include "data/settings.h"
+#include "platform/input.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
 
 #include <SDL.h>

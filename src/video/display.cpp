@@ -9,10 +9,11 @@
 
 #include "audio/audio.h"
 #include "core/version.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/changed_rects.h"
 #include "video/filters.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,6 @@ SDL_Surface* screen = nullptr;
 SDL_Surface* window = nullptr;
 int filter_index = 1;
 int full_screen = 1;
-SDL_Joystick* joystick = nullptr;
 
 const char* const filter_names[FILTER_COUNT] = {"NOT AVAILABLE", "SIMPLE", "SCALE2X", "BILINEAR AA", "SCANLINE", "BLUR"};
 
@@ -274,23 +274,18 @@ void present_frame(SDL_Surface* surface)
         plat_flip(surface);
 }
 
-void joystick_open()
+namespace {
+
+int mouse_shift()
 {
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0)
-        return;
-    joystick = nullptr;
-    if (SDL_NumJoysticks() >= 1) {
-        joystick = SDL_JoystickOpen(0);
-        if (joystick)
-            SDL_JoystickEventState(SDL_ENABLE);
-    }
+    return filter_index != 0 ? 1 : 0;
 }
 
-void joystick_close()
+} // namespace
+
+void display_link_input()
 {
-    if (joystick)
-        SDL_JoystickClose(joystick);
-    joystick = nullptr;
+    input_link_display({mouse_shift, toggle_full_screen});
 }
 
 bool display_startup()
@@ -319,6 +314,7 @@ bool display_startup()
     SDL_WM_SetCaption("Vorp v" VORP_VERSION_TEXT, "vorpicon");
     if (!set_video_mode())
         return false;
+    display_link_input();
     audio_startup();
     joystick_open();
     if (!load_all_pictures()) {

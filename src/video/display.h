@@ -9,7 +9,6 @@ extern SDL_Surface* screen;        // logical screen, 320 x 240, 16 bpp
 extern SDL_Surface* window;        // 640 x 480 display surface, or null
 extern int filter_index;           // 0 none, 1..5 a scaling filter
 extern int full_screen;            // 0 windowed, else full screen
-extern SDL_Joystick* joystick;     // joystick 0, or null
 
 constexpr int SCREEN_W = 320;
 constexpr int SCREEN_H = 240;
@@ -22,8 +21,9 @@ extern const char* const filter_names[FILTER_COUNT];
 bool display_startup();
 bool set_video_mode();
 void present_frame(SDL_Surface* surface);
-void joystick_open();
-void joystick_close();
+// Hands input what it needs of the display (input.h, DisplayLink): done by
+// display_startup and headless_display_start.
+void display_link_input();
 void display_shutdown();
 // The same at the end of the process: the window closes and the library
 // lets go of the display at once, but the audio subsystem (and a device
@@ -37,9 +37,9 @@ void display_shutdown_at_exit();
 // shut down. For a program that goes on after vorp_main, or ends by
 // returning from main (vorp-soak, the tests).
 void display_shutdown_rest();
-// F11: full screen <-> window in the current mode; ends the game in order
-// when no mode can be opened any more.
-void toggle_full_screen();
+// F11: full screen <-> window in the current mode; false when no mode can
+// be opened any more.
+bool toggle_full_screen();
 // Frees `screen` and `window` (not the pictures); set_video_mode makes them
 // again.
 void display_free_surfaces();

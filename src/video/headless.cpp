@@ -1,9 +1,9 @@
 #include "video/headless.h"
 
 #include "data/archive.h"
+#include "platform/platform.h"
 #include "video/display.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 
 #include <SDL.h>
 
@@ -22,6 +22,7 @@ bool headless_display_start(int filter)
     full_screen = 0;
     if (!set_video_mode())
         return false;
+    display_link_input();
     load_all_pictures(false);
     load_screen_pictures(false);
     pic_tiles = pic_tiles1;

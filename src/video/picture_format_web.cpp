@@ -5,8 +5,8 @@
 // through its canvas and reads it back twice. The game's pictures are all
 // plain 24-bit BMPs, which are decoded here straight into the surface's
 // memory and handed to its canvas once.
+#include "platform/platform_web.h"
 #include "video/pictures.h"
-#include "video/platform_web.h"
 
 namespace {
 

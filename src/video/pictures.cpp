@@ -1,9 +1,9 @@
 #include "video/pictures.h"
 
 #include "data/archive.h"
+#include "platform/platform.h"
 #include "video/display.h"
 #include "video/picture_check.h"
-#include "video/platform.h"
 #include "video/text.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 #include "data/settings.h"
 #include "menu/settings_table.h"
 #include "core/game_state.h"
+#include "platform/input.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
 
 #include "support/scratch_dir.h"

@@ -6,9 +6,9 @@
 
 #include "core/game_state.h"
 #include "game/field.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/headless.h"
-#include "video/input.h"
-#include "video/platform.h"
 
 #include "game/level_code.h"
 #include "game/level_text.h"

@@ -280,4 +280,36 @@ TEST_F(RulesTest, CellsOutsideTheGridAreHoles)
     EXPECT_EQ(memcmp(&before, &field, sizeof before), 0);
 }
 
+// The one play frame every player of the rules goes through: what a refused
+// request costs, and which end counts when several are reached at once.
+TEST_F(RulesTest, OnePlayFrameReportsRefusalsAndEndsInOrder)
+{
+    load("S|\no\n");
+    bool refused = false;
+    EXPECT_EQ(play_one_frame(DIR_RIGHT, 10, &refused), GOES_ON);
+    EXPECT_TRUE(refused) << "a vertical rail takes no sideways step";
+    EXPECT_EQ(play_one_frame(DIR_NONE, 10, &refused), GOES_ON);
+    EXPECT_FALSE(refused) << "standing still is no refusal";
+    load("S-o\n");
+    EXPECT_EQ(play_one_frame(DIR_RIGHT, 10, &refused), GOES_ON);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(play_one_frame(DIR_UP, 10, &refused), GOES_ON);
+    EXPECT_FALSE(refused) << "a move under way goes on; the request waits";
+
+    struct Case {
+        const char* level;
+        int time_left;
+        FrameEnd end;
+    } cases[] = {
+        {"So\n", 5, GOES_ON},
+        {"So\n", 0, TIME_UP},
+        {"S\n", 0, LEVEL_DONE},   // nothing to break: done beats the clock
+        {".\n", 0, FELL},         // no start: the hero stands in a hole
+    };
+    for (const Case& c : cases) {
+        load(c.level);
+        EXPECT_EQ(frame_end(c.time_left), c.end) << c.level << " with " << c.time_left << " s";
+    }
+}
+
 } // namespace

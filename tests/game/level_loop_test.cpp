@@ -5,7 +5,7 @@
 #include "game/field.h"
 #include "game/level.h"
 #include "game/level_screens.h"
-#include "video/input.h"
+#include "platform/input.h"
 
 #include <gtest/gtest.h>
 

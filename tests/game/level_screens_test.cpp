@@ -8,9 +8,9 @@
 #include "game/level.h"
 #include "game/level_loop.h"
 #include "game/level_screens.h"
-#include "video/input.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 #include "video/text.h"
 
 #include <gtest/gtest.h>
@@ -137,7 +137,7 @@ TEST_F(LevelScreenTest, ContinueQuestionAnswers)
 
 TEST_F(LevelScreenTest, ClosingAnyScreenQuitsWithoutPresenting)
 {
-    for (int mode : {TIME_UP, FELL, LEVEL_START, LEVEL_DONE, CONTINUE}) {
+    for (int mode : std::initializer_list<int>{TIME_UP, FELL, LEVEL_START, LEVEL_DONE, CONTINUE}) {
         start();
         run.screen_actions = {quit()};
         uint64_t flips = headless_flip_count();

@@ -4,8 +4,8 @@
 #include "core/game_state.h"
 #include "game/debug_select.h"
 #include "game/pause_menu.h"
+#include "platform/platform.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 #include "video/text.h"
 
 #include <gtest/gtest.h>

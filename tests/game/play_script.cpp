@@ -5,9 +5,9 @@
 #include "game/level.h"
 #include "game/level_loop.h"
 #include "game/level_text.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/headless.h"
-#include "video/input.h"
-#include "video/platform.h"
 
 #include <gtest/gtest.h>
 

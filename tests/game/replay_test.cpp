@@ -10,8 +10,8 @@
 #include "game/level_text.h"
 #include "game/replay.h"
 #include "game/replay_watch.h"
-#include "video/platform.h"
-#include "video/input.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 

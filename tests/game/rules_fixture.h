@@ -6,6 +6,7 @@
 #include "game/field.h"
 #include "game/level.h"
 #include "game/level_text.h"
+#include "game/play_step.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,8 @@ inline void put_hero(int col, int row)
 {
     hero.hero_col = col;
     hero.hero_row = row;
-    hero.hero_x = (col - 1) * 16;
-    hero.hero_y = (row + 2) * 16;
+    hero.hero_x = cell_screen_x(col);
+    hero.hero_y = cell_screen_y(row);
     hero.moving = DIR_NONE;
     hero.step_frame = 0;
     hero.idle_frames = 0;
@@ -47,11 +48,7 @@ inline void put_hero(int col, int row)
 // One frame of play with `direction` requested (DIR_NONE for none).
 inline void frame(int direction = DIR_NONE)
 {
-    if (hero.moving != DIR_NONE)
-        advance_move();
-    else if (direction == DIR_NONE || !try_move(direction))
-        idle_tick();
-    update_cells();
+    play_one_frame(direction, summary.time_left);
 }
 
 inline void frames(int n, int direction = DIR_NONE)

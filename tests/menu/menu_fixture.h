@@ -6,11 +6,11 @@
 #include "data/highscore.h"
 #include "data/settings.h"
 #include "core/game_state.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
 #include "video/headless.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 #include "video/screenshot.h"
 
 #include "support/scratch_dir.h"

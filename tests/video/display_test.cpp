@@ -2,12 +2,12 @@
 #include "core/game_state.h"
 #include "data/archive.h"
 #include "data/archive_writer.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
 #include "video/filters.h"
 #include "video/headless.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +216,19 @@ TEST_F(Display, ARefusedModeChangeGoesBackToTheModeThatWorked)
     EXPECT_EQ(screen, nullptr);
 }
 
+// Clicks reach input in window pixels; a doubled window halves them.
+TEST_F(Display, ClicksAreLogicalPixelsInEveryFilter)
+{
+    for (int filter : {0, 1, 3}) {
+        ASSERT_TRUE(headless_display_start(filter));
+        int x = -5, y = 0;
+        headless_mouse_press(200, 300);
+        EXPECT_EQ(poll_events(&x, &y), 0);
+        EXPECT_EQ(x, filter ? 100 : 200) << "filter " << filter;
+        EXPECT_EQ(y, filter ? 150 : 300) << "filter " << filter;
+    }
+}
+
 // F11 in any screen: the same filter, full screen <-> window, the picture
 // kept, and never a binding. A mode the display refuses falls back to the
 // one that worked; with no mode left the game ends in order.
@@ -243,17 +256,15 @@ TEST_F(Display, F11SwitchesFullScreenInTheCurrentMode)
     headless_refuse_video_modes(1);
     testing::internal::CaptureStdout();
     headless_key_press(SDLK_F11);
-    poll_events();
+    EXPECT_EQ(poll_events(), 0);
     testing::internal::GetCapturedStdout();
     EXPECT_NE(full_screen, 0) << "refused: back to the full screen that worked";
-    EXPECT_EQ(game.quit_requested, 0);
 
     headless_refuse_video_modes(2);
     testing::internal::CaptureStdout();
     headless_key_press(SDLK_F11);
-    poll_events();
+    EXPECT_EQ(poll_events(), BUTTON_QUIT);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(game.quit_requested, 1);
     game_state_reset();
     input_defaults();
 }

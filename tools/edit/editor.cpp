@@ -5,17 +5,16 @@
 #include "game/field_draw.h"
 #include "game/level_text.h"
 #include "game/level_loop.h"
+#include "game/play_step.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 #include "video/text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-
-const char PALETTE[PALETTE_SIZE] = {'.', 'o', 'O', '#', 'S', '|', '-', '^', 'v', '<', '>', 'T'};
 
 namespace {
 
@@ -113,14 +112,7 @@ void route_step()
 {
     const std::vector<int>& held = view.verdict.held;
     if (view.route_frame < (int)held.size()) {
-        int bits = held[(size_t)view.route_frame];
-        int dir = bits & BUTTON_UP ? DIR_UP : bits & BUTTON_DOWN ? DIR_DOWN : bits & BUTTON_LEFT ? DIR_LEFT
-                  : bits & BUTTON_RIGHT ? DIR_RIGHT : DIR_NONE;
-        if (hero.moving != DIR_NONE)
-            advance_move();
-        else if (dir == DIR_NONE || !try_move(dir))
-            idle_tick();
-        update_cells();
+        play_one_frame(held_direction(held[(size_t)view.route_frame]), summary.time_left);
     }
     view.route_frame++;
     if (view.route_frame >= (int)held.size() + ROUTE_END_FRAMES)
@@ -407,25 +399,16 @@ void draw_hero_at(int x, int y)
 
 void draw_palette_tile(int i, int x, int y)
 {
-    char c = PALETTE[i];
-    if (c == '.') {
+    const TileGlyph& g = *tile_glyph(PALETTE[i]);
+    if (g.state == EMPTY) {
         blit_region(screen, x, y, TILE, TILE, work_surface, 0, 0, TILE, TILE);
         return;
     }
-    static const struct {
-        char c;
-        int kind, variant;
-    } looks[] = {{'o', 1, 1}, {'O', 2, 1}, {'#', 3, 1}, {'S', 3, 1}, {'|', 4, 1}, {'-', 5, 1},
-                 {'^', 1, 2}, {'v', 2, 2}, {'<', 3, 2}, {'>', 4, 2}, {'T', 5, 2}};
-    for (const auto& l : looks) {
-        if (l.c != c)
-            continue;
-        int sx = (l.kind - 1) * TILE;
-        if (c == 'T')
-            sx = (tile_anim / 4 + 5) * TILE;
-        blit_region(screen, x, y, TILE, TILE, pic_tiles, sx, (l.variant - 1) * TILE, TILE, TILE);
-    }
-    if (c == 'S')
+    int sx = ((int)g.kind - 1) * TILE;
+    if (g.state == TELEPORT)
+        sx = (tile_anim / 4 + 5) * TILE;
+    blit_region(screen, x, y, TILE, TILE, pic_tiles, sx, ((int)g.variant - 1) * TILE, TILE, TILE);
+    if (g.start)
         draw_hero_at(x, y);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "edit_model.h"
+#include "game/level_text.h"
 #include "verdict.h"
 
 enum EditorMode { MODE_EDIT, MODE_NAME, MODE_ASK_LEAVE, MODE_ROUTE };
@@ -35,9 +36,9 @@ struct EditorView {
 const EditorView& editor_view();
 EditModel& editor_model();
 
-// The palette, in the order it is drawn.
-constexpr int PALETTE_SIZE = 12;
-extern const char PALETTE[PALETTE_SIZE];
+// The palette, in the order it is drawn (the tile legend's).
+constexpr int PALETTE_SIZE = TILE_PALETTE_SIZE;
+inline constexpr const char* PALETTE = TILE_PALETTE.chars;
 
 // Runs on an open display (display_startup or headless_display_start)
 // until the author leaves or the window is closed for good.

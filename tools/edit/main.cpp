@@ -7,8 +7,8 @@
 #include "data/file_read.h"
 #include "edit_model.h"
 #include "editor.h"
+#include "platform/input.h"
 #include "video/display.h"
-#include "video/input.h"
 
 #include <SDL.h>
 

@@ -20,6 +20,9 @@ import os
 import random
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from legend import DOUBLE, HOLE, HORIZONTAL, SINGLE, SOLID, START, VERTICAL  # noqa: E402
+
 DIRS = ((1, 0), (-1, 0), (0, 1), (0, -1))
 
 
@@ -53,7 +56,7 @@ def room(rng, grid, xs, ys, a, b, fewest, teeth):
     if not path:
         return False
     for u, v in zip(path, path[1:]):
-        grid[u] = grid[v] = grid[((u[0] + v[0]) // 2, (u[1] + v[1]) // 2)] = "o"
+        grid[u] = grid[v] = grid[((u[0] + v[0]) // 2, (u[1] + v[1]) // 2)] = SINGLE
     used = set(path)
     spots = []
     for x, y in path[1:-1]:
@@ -66,8 +69,8 @@ def room(rng, grid, xs, ys, a, b, fewest, teeth):
     toothed = set()
     for node, tooth in spots:
         if len(toothed) < teeth and node not in toothed and lonely(grid, tooth, node):
-            grid[tooth] = "o"
-            grid[node] = "O"   # crossed going in and coming back
+            grid[tooth] = SINGLE
+            grid[node] = DOUBLE   # crossed going in and coming back
             toothed.add(node)
     return True
 
@@ -79,20 +82,20 @@ def level(rng, teeth):
     start = (1, rng.choice(ys))
     if not room(rng, grid, [1, 3, 5], ys, start, (5, door), rng.randrange(6, 11), teeth):
         return None
-    grid[start], grid[(6, door)] = "S", "o"
+    grid[start], grid[(6, door)] = START, SINGLE
     if not room(rng, grid, [7, 9, 11], ys, (7, door), (11, door), rng.randrange(6, 11), teeth):
         return None
-    grid[(7, door)], grid[(12, door)] = "#", "o"
+    grid[(7, door)], grid[(12, door)] = SOLID, SINGLE
     end = (rng.choice([15, 17, 19]), rng.choice(ys))
     if not room(rng, grid, [13, 15, 17, 19], ys, (13, door), end, rng.randrange(7, 13), teeth):
         return None
-    grid[(13, door)], grid[end] = "#", "#"
+    grid[(13, door)], grid[end] = SOLID, SOLID
     # Some straight stretches become rails: they allow no turn anyway.
     for (x, y), kind in list(grid.items()):
         across = (x - 1, y) in grid and (x + 1, y) in grid and (x, y - 1) not in grid and (x, y + 1) not in grid
         down = (x, y - 1) in grid and (x, y + 1) in grid and (x - 1, y) not in grid and (x + 1, y) not in grid
-        if kind == "o" and (across or down) and rng.random() < 0.25:
-            grid[(x, y)] = "-" if across else "|"
+        if kind == SINGLE and (across or down) and rng.random() < 0.25:
+            grid[(x, y)] = HORIZONTAL if across else VERTICAL
     return grid
 
 
@@ -107,7 +110,7 @@ def main():
         grid = level(random.Random(seed * 10000 + i), teeth)
         if not grid:
             continue
-        rows = ["".join(grid.get((x, y), ".") for x in range(20)) for y in range(12)]
+        rows = ["".join(grid.get((x, y), HOLE) for x in range(20)) for y in range(12)]
         with open(os.path.join(out, f"{seed}_{i}.txt"), "w") as f:
             f.write("# proposal\n" + "\n".join(rows) + "\n")
         made += 1

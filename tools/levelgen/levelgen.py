@@ -24,9 +24,11 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from legend import ARROW, DOUBLE, HOLE, HORIZONTAL, SINGLE, SOLID, START, TELEPORT, VERTICAL  # noqa: E402
+
 W, H = 20, 12
 DIRS = {"U": (0, -1), "D": (0, 1), "L": (-1, 0), "R": (1, 0)}
-ARROW = {"U": "^", "D": "v", "L": "<", "R": ">"}
 
 
 class Params:
@@ -186,14 +188,14 @@ def layout(route, counts, tele, start, rng, p):
     grid = {}
     for cell, c in counts.items():
         if tele and cell in tele:
-            grid[cell] = "T"
+            grid[cell] = TELEPORT
         elif c >= 3:
-            grid[cell] = "#"
+            grid[cell] = SOLID
         elif c == 2:
-            grid[cell] = "O"
+            grid[cell] = DOUBLE
         else:
-            grid[cell] = "o"
-    grid[start] = "S"
+            grid[cell] = SINGLE
+    grid[start] = START
     # How the route enters and leaves every cell.
     moves = {}
     for i in range(1, len(route)):
@@ -204,7 +206,7 @@ def layout(route, counts, tele, start, rng, p):
         moves.setdefault(prev, []).append(("out", d))
         moves.setdefault(cell, []).append(("in", d))
     for cell, ms in moves.items():
-        if grid.get(cell) not in ("o", "O", "#") or cell == start:
+        if grid.get(cell) not in (SINGLE, DOUBLE, SOLID) or cell == start:
             continue
         dirs = {d for _, d in ms}
         vertical = dirs <= {"U", "D"}
@@ -214,7 +216,7 @@ def layout(route, counts, tele, start, rng, p):
         elif p.railkind == "h":
             vertical = False
         if (vertical or horizontal) and rng.random() < p.rails:
-            grid[cell] = "|" if vertical else "-"
+            grid[cell] = VERTICAL if vertical else HORIZONTAL
             continue
         outs = {d for k, d in ms if k == "out"}
         if len(outs) == 1 and rng.random() < p.arrows:
@@ -260,7 +262,7 @@ def propose(rng, p):
             if cell in half:
                 m = mirror_cell(cell, p.mirror, box)
                 g = grid[cell]
-                grid[m] = "#" if g == "S" else g
+                grid[m] = SOLID if g == START else g
         return grid
     region = {(x, y) for x in range(x0, x0 + bw) for y in range(y0, y0 + bh)}
     start = (rng.randrange(x0, x0 + bw), rng.randrange(y0, y0 + bh))
@@ -283,7 +285,7 @@ def to_text(grid, name):
     grid = centred(grid)
     lines = ["# " + name]
     for y in range(1, H + 1):
-        lines.append("".join(grid.get((x, y), ".") for x in range(1, W + 1)))
+        lines.append("".join(grid.get((x, y), HOLE) for x in range(1, W + 1)))
     return "\n".join(lines) + "\n"
 
 

@@ -30,6 +30,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import levelgen as L  # noqa: E402
+from legend import DOUBLE, HOLE, SINGLE, SOLID, TELEPORT  # noqa: E402
 
 def build(rng, pa, pb, door_row, width=6, pc=None):
     left = {(x, y) for x in range(1, width + 1) for y in range(1, 13)}
@@ -44,17 +45,17 @@ def build(rng, pa, pb, door_row, width=6, pc=None):
         return None
     route, counts, tele = walked
     grid = dict(L.layout(route, counts, tele, start, rng, pa))
-    grid[door_a] = "o"
+    grid[door_a] = SINGLE
     entry, door_b = (mx0, door_row), (mx1, door_row)
     walked = L.walk(rng, pb, middle, entry, must_end=lambda c: c == door_b)
     if not walked or walked[0][-1][0] != door_b or (tele and walked[2]):
         return None
     route, counts, tele_mid = walked
     grid.update(L.layout(route, counts, tele_mid, entry, rng, pb))
-    grid[entry] = "#"
-    grid[door_b] = "o"
-    grid[(width + 1, door_row)] = "o"
-    grid[(mx1 + 1, door_row)] = "o"
+    grid[entry] = SOLID
+    grid[door_b] = SINGLE
+    grid[(width + 1, door_row)] = SINGLE
+    grid[(mx1 + 1, door_row)] = SINGLE
     # The right room has a walk of its own from its door to ground that
     # stays, so no room replays another.
     pc = pc or pa
@@ -64,7 +65,7 @@ def build(rng, pa, pb, door_row, width=6, pc=None):
         return None
     route, counts, _ = walked
     grid.update(L.layout(route, counts, None, entry_c, rng, pc))
-    grid[entry_c] = "#"
+    grid[entry_c] = SOLID
     return grid
 
 
@@ -76,11 +77,11 @@ def main():
     for i in range(count * 50):
         rng = random.Random(seed * 100000 + i)
         grid = build(rng, pa, pb, rng.randrange(3, 11))
-        if not grid or sum(1 for v in grid.values() if v == "T") not in (0, 2):
+        if not grid or sum(1 for v in grid.values() if v == TELEPORT) not in (0, 2):
             continue
-        if not low <= sum(1 for g in grid.values() if g in "oO") <= high:
+        if not low <= sum(1 for g in grid.values() if g in (SINGLE, DOUBLE)) <= high:
             continue
-        rows = ["".join(grid.get((x, y), ".") for x in range(1, 21)) for y in range(1, 13)]
+        rows = ["".join(grid.get((x, y), HOLE) for x in range(1, 21)) for y in range(1, 13)]
         with open(os.path.join(out, f"{seed}_{i}.txt"), "w") as f:
             f.write("\n".join(["# proposal"] + rows) + "\n")
         made += 1

@@ -5,8 +5,8 @@
 #include "scenes.h"
 
 #include "data/data_search.h"
+#include "platform/input.h"
 #include "video/headless.h"
-#include "video/input.h"
 
 #include <sys/stat.h>
 

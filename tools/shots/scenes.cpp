@@ -20,10 +20,10 @@
 #include "menu/main_menu.h"
 #include "menu/password_screen.h"
 #include "menu/settings_menu.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/display.h"
-#include "video/input.h"
 #include "video/pictures.h"
-#include "video/platform.h"
 #include "video/screenshot.h"
 
 #include <SDL.h>

@@ -1,8 +1,9 @@
 #include "walker.h"
 
 #include "game/field.h"
-#include "video/input.h"
-#include "video/platform.h"
+#include "game/play_step.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -180,15 +181,14 @@ WalkEvent walk_step(Walk& walk, bool then_fall)
 
 bool walk_offline(Walk& walk)
 {
-    if (hero.moving != DIR_NONE) {
-        advance_move();
-    } else {
+    int request = DIR_NONE;
+    if (hero.moving == DIR_NONE) {
         const Step* s = walk.steps < walk.wanted ? choose_step(walk) : nullptr;
         if (!s)
             return false;
         take(walk, *s);
-        try_move(s->direction);
+        request = s->direction;
     }
-    update_cells();
+    play_one_frame(request, summary.time_left);
     return true;
 }

@@ -21,9 +21,9 @@
 #include "game/level_screens.h"
 #include "game/level_text.h"
 #include "game/replay.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "video/headless.h"
-#include "video/input.h"
-#include "video/platform.h"
 #include "sim_input.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // {"held": 0, "mouse": [120, 80]}, {"held": 0, "t": 15034}, ...]}.
 // Kept apart from the tool so the fuzz target reads it the same way.
 #pragma once
-#include "video/input.h"
+#include "platform/input.h"
 
 #include <cstdint>
 #include <string>

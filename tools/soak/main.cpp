@@ -10,8 +10,8 @@
 #include "data/data_search.h"
 #include "data/settings.h"
 #include "frame/main_loop.h"
+#include "platform/platform.h"
 #include "video/display.h"
-#include "video/platform.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

@@ -1,11 +1,13 @@
 #include "measures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <sstream>
 
 #include "game/field.h"
 #include "game/level.h"
+#include "game/level_text.h"
 
 namespace {
 
@@ -241,16 +243,16 @@ char kind_letter(int col, int row)
 {
     if ((col == summary.teleport_a_col && row == summary.teleport_a_row) ||
         (col == summary.teleport_b_col && row == summary.teleport_b_row))
-        return 'T';
-    switch (field_cell(col, row).state) {
-    case SINGLE: return 'o';
-    case DOUBLE: return 'O';
+        return tile_char(TELEPORT);
+    // Rails and arrows count by what they do, not by their direction.
+    CellState state = (CellState)field_cell(col, row).state;
+    switch (state) {
+    case SINGLE: case DOUBLE: case TELEPORT: return tile_char(state);
     case VERTICAL: return 'V';
     case HORIZONTAL: return 'H';
     case PUSH_UP: case PUSH_DOWN: case PUSH_LEFT: case PUSH_RIGHT: return 'A';
-    case TELEPORT: return 'T';
+    default: return tile_char(SOLID);
     }
-    return '#';
 }
 
 } // namespace
@@ -327,14 +329,17 @@ struct Placed {
 // ground, a teleport marker keeps the tile it sits on.
 char kind_of(char c)
 {
-    switch (c) {
-    case 'S': case '3': return '#';
-    case '1': return 'o';
-    case '2': return 'O';
-    case '4': return '|';
-    case '5': return '-';
-    }
-    return c;
+    // Read from the legend once: the mirror check asks for every cell of
+    // every neighbourhood it compares.
+    static const std::array<char, 256> kinds = [] {
+        std::array<char, 256> k;
+        for (int i = 0; i < 256; i++)
+            k[(size_t)i] = (char)i;
+        for (const TileGlyph& g : TILE_LEGEND)
+            k[(unsigned char)g.ch] = level_cell_char(0, g.kind, g.variant, 0);
+        return k;
+    }();
+    return kinds[(unsigned char)c];
 }
 
 // Symmetry n of the square (0 is the identity): x' = a x + b y, y' = c x + d y.

@@ -10,6 +10,7 @@
 #include "game/field.h"
 #include "game/level.h"
 #include "game/level_check.h"
+#include "game/play_step.h"
 #include "walk_proof.h"
 #include "tour_proof.h"
 
@@ -41,7 +42,8 @@ struct KeyHash {
     size_t operator()(const Key& k) const { return (size_t)(k.a ^ (k.b * 0x9e3779b97f4a7c15ull)); }
 };
 
-enum Outcome { OUT_REST, OUT_DONE, OUT_FELL, OUT_TIME_UP };
+using Outcome = FrameEnd;
+constexpr Outcome OUT_REST = GOES_ON, OUT_DONE = LEVEL_DONE, OUT_FELL = FELL, OUT_TIME_UP = TIME_UP;
 
 constexpr int ANY_BUDGET = 1 << 30;
 
@@ -192,32 +194,11 @@ Key state_key(const Search& s)
     return {a, b};
 }
 
-// One play frame of the level loop from the movement step on. `request` is
-// the held direction or DIR_NONE.
+// One play frame of the level loop from the movement step on, on the
+// solver's clock. `request` is the held direction or DIR_NONE.
 Outcome play_frame(const Search& s, int frame, int request, bool* refused = nullptr)
 {
-    // Tread counts only rise when a step starts or a slide ends; in the
-    // frames between, the tile pass has nothing to do and is skipped.
-    bool treads_changed = false;
-    if (hero.moving != DIR_NONE) {
-        advance_move();
-        treads_changed = hero.step_frame == 0;
-    } else if (request != DIR_NONE && try_move(request)) {
-        treads_changed = true;
-    } else {
-        if (refused)
-            *refused = request != DIR_NONE;
-        idle_tick();
-    }
-    if (treads_changed)
-        update_cells();
-    if (field_cell(hero.hero_col, hero.hero_row).state == EMPTY && hero.moving == DIR_NONE)
-        return OUT_FELL;
-    if (summary.tiles_left == 0 && hero.moving == DIR_NONE)
-        return OUT_DONE;
-    if (time_left_after(s, frame) <= 0)
-        return OUT_TIME_UP;
-    return OUT_REST;
+    return play_one_frame(request, time_left_after(s, frame), refused);
 }
 
 // Plays one move (a direction, or 0 for waiting until the tile under the

@@ -1,7 +1,8 @@
 // The seam between the game and the machine's clock, sleep and input
 // devices. In normal play these are SDL's; in headless mode (tests and the
 // simulation tool) they are a virtual clock and a scripted input source, so
-// any screen loop runs frame by frame at full speed.
+// any screen loop runs frame by frame at full speed. The platform floor
+// stands below the display and knows nothing of the game.
 #pragma once
 #include <SDL.h>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The desktop side of the platform seam: SDL and the C library as they are.
-#include "video/platform.h"
-#include "video/platform_device.h"
+#include "platform/platform.h"
+#include "platform/platform_device.h"
 
 #include <unistd.h>
 

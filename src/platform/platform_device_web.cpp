@@ -3,12 +3,11 @@
 // every frame hands control back to the browser (Asyncify keeps the game's
 // blocking loops intact), colour keys become transparent pixels, key names
 // come from our own table, and the page, not the game, sizes the picture.
-#include "video/platform_web.h"
+#include "platform/platform_web.h"
 
-#include "video/display.h"
-#include "video/input.h"
-#include "video/platform.h"
-#include "video/platform_device.h"
+#include "platform/input.h"
+#include "platform/platform.h"
+#include "platform/platform_device.h"
 
 #include <emscripten.h>
 

@@ -1,5 +1,5 @@
-#include "video/input.h"
-#include "video/platform.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 

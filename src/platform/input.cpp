@@ -1,8 +1,6 @@
-#include "video/input.h"
+#include "platform/input.h"
 
-#include "core/game_state.h"
-#include "video/display.h"
-#include "video/platform.h"
+#include "platform/platform.h"
 
 int32_t key_binding[BIND_COUNT];
 int32_t joy_binding[BIND_COUNT];
@@ -10,8 +8,11 @@ const int32_t key_binding_default[BIND_COUNT] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, 
 const int32_t joy_binding_default[BIND_COUNT] = {1, 4, 8, 2, 3, 7, 6};
 int last_key = -1;
 int last_joy_button = -1;
+SDL_Joystick* joystick = nullptr;
 
 namespace {
+
+DisplayLink display_link;
 
 constexpr int AXIS_THRESHOLD = 31000;
 constexpr int DIRECTIONS = BUTTON_UP | BUTTON_DOWN | BUTTON_LEFT | BUTTON_RIGHT;
@@ -48,12 +49,9 @@ bool key_down(const Uint8* keys, int code)
 void mouse_press(const SDL_MouseButtonEvent& button, int top, int* mouse_x, int* mouse_y, int height,
                  int step, int* row)
 {
-    int x = button.x;
-    int y = button.y;
-    if (filter_index != 0) {
-        x >>= 1;
-        y >>= 1;
-    }
+    int shift = display_link.mouse_shift ? display_link.mouse_shift() : 0;
+    int x = button.x >> shift;
+    int y = button.y >> shift;
     if (row) {
         if (y >= top && y < top + height && step > 0)
             *row = (y - top) / step + 1;
@@ -74,6 +72,30 @@ void input_defaults()
     }
 }
 
+void input_link_display(const DisplayLink& link)
+{
+    display_link = link;
+}
+
+void joystick_open()
+{
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0)
+        return;
+    joystick = nullptr;
+    if (SDL_NumJoysticks() >= 1) {
+        joystick = SDL_JoystickOpen(0);
+        if (joystick)
+            SDL_JoystickEventState(SDL_ENABLE);
+    }
+}
+
+void joystick_close()
+{
+    if (joystick)
+        SDL_JoystickClose(joystick);
+    joystick = nullptr;
+}
+
 int poll_events(int* mouse_x, int* mouse_y, int height, int step, int* row)
 {
     plat_frame_start();
@@ -87,8 +109,10 @@ int poll_events(int* mouse_x, int* mouse_y, int height, int step, int* row)
         case SDL_KEYDOWN:
             // F11 belongs to the display in every screen; it is never a
             // binding, so the controls menu cannot take it either.
+            // With no display mode left the game can only end, in order.
             if (e.key.keysym.sym == SDLK_F11) {
-                toggle_full_screen();
+                if (display_link.switch_full_screen && !display_link.switch_full_screen())
+                    bits |= BUTTON_QUIT;
                 break;
             }
             last_key = e.key.keysym.sym;
@@ -105,7 +129,6 @@ int poll_events(int* mouse_x, int* mouse_y, int height, int step, int* row)
             mouse_press(e.button, top, mouse_x, mouse_y, height, step, row);
             break;
         case SDL_QUIT:
-            game.quit_requested = 1;
             bits |= BUTTON_QUIT;
             break;
         default:
@@ -123,7 +146,7 @@ int read_buttons()
         for (int b = 0; b < BIND_COUNT; b++)
             if (key_down(keys, key_binding[b]))
                 bits |= BINDING_BIT[b];
-        if (game.level_skip_enabled && keys[SDLK_x] && (keys[SDLK_LSHIFT] || keys[SDLK_RSHIFT]))
+        if (keys[SDLK_x] && (keys[SDLK_LSHIFT] || keys[SDLK_RSHIFT]))
             bits |= BUTTON_SKIP;
     }
     if (plat_joystick_ready(joystick)) {

@@ -2,8 +2,8 @@
 // group to 100 ms, which holds 30 frames per second on a millisecond clock.
 // A frame that runs over carries its excess into the next ones, at most
 // twice in a row; a third overrun drops the debt.
-#include "video/input.h"
-#include "video/platform.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 
 namespace {
 

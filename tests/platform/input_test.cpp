@@ -1,11 +1,13 @@
 #include "core/game_state.h"
-#include "video/display.h"
-#include "video/input.h"
-#include "video/platform.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Input stands below the display and is handed its scale; here the test's.
+int window_shift = 0;
 
 class Input : public ::testing::Test {
 protected:
@@ -14,18 +16,17 @@ protected:
         headless_enable();
         input_defaults();
         game_state_reset();
-        saved_filter = filter_index;
-        filter_index = 0;
+        window_shift = 0;
+        input_link_display({[] { return window_shift; }, nullptr});
         last_key = -1;
         last_joy_button = -1;
     }
     void TearDown() override
     {
-        filter_index = saved_filter;
+        input_link_display({});
         game_state_reset();
         headless_disable();
     }
-    int saved_filter = 0;
 };
 
 TEST_F(Input, OneKeyBoundTwiceFiresTheFirstInPressOrderButBothWhenHeld)
@@ -124,8 +125,8 @@ TEST_F(Input, WithoutAJoystickOnlyTheKeyboardCounts)
 
 TEST_F(Input, MouseClicksAreHalvedUnderAFilter)
 {
-    for (int filter : {0, 1, 3}) {
-        filter_index = filter;
+    for (int filter : {0, 1}) {
+        window_shift = filter;
         int x = -5, y = 0;
         headless_mouse_press(200, 300);
         EXPECT_EQ(poll_events(&x, &y), 0);
@@ -142,7 +143,7 @@ TEST_F(Input, ClicksInsideTheMenuAreaGiveOneBasedRows)
     // Menu area from y 100, 60 pixels high, rows of 20.
     const Case cases[] = {{99, -1}, {100, 1}, {119, 1}, {120, 2}, {159, 3}, {160, -1}, {239, -1}};
     for (int filter : {0, 1}) {
-        filter_index = filter;
+        window_shift = filter;
         for (const Case& c : cases) {
             int x = 0, y = 100, row = 77;
             headless_mouse_press(50, filter ? c.click_y * 2 : c.click_y);
@@ -157,21 +158,22 @@ TEST_F(Input, ClicksInsideTheMenuAreaGiveOneBasedRows)
     EXPECT_EQ(row, -1);
 }
 
-TEST_F(Input, WindowCloseSetsQuitAndTheQueueStillDrains)
+// The game record is the screens' business: input only reports the close.
+TEST_F(Input, WindowCloseIsAPressAndTheQueueStillDrains)
 {
     headless_push_quit();
     headless_key_press(SDLK_RETURN);
     EXPECT_EQ(poll_events(), BUTTON_QUIT | BUTTON_START);
-    EXPECT_EQ(game.quit_requested, 1);
+    EXPECT_EQ(game.quit_requested, 0);
     EXPECT_EQ(poll_events(), 0);
 }
 
-TEST_F(Input, LevelSkipNeedsTheCodeXAndAShiftKey)
+// Whether the skip counts is the level loop's question (the code).
+TEST_F(Input, LevelSkipNeedsXAndAShiftKey)
 {
     headless_set_key_held(SDLK_x, true);
-    headless_set_key_held(SDLK_RSHIFT, true);
     EXPECT_EQ(read_buttons(), 0);
-    game.level_skip_enabled = 1;
+    headless_set_key_held(SDLK_RSHIFT, true);
     EXPECT_EQ(read_buttons(), BUTTON_SKIP);
     headless_set_key_held(SDLK_RSHIFT, false);
     headless_set_key_held(SDLK_LSHIFT, true);

@@ -1,6 +1,6 @@
-#include "video/platform.h"
+#include "platform/platform.h"
 
-#include "video/platform_device.h"
+#include "platform/platform_device.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -11,8 +11,8 @@
 #include "game/level_loop.h"
 #include "level_shelf.h"
 #include "video/display.h"
-#include "video/input.h"
-#include "video/platform_web.h"
+#include "platform/input.h"
+#include "platform/platform_web.h"
 
 #include <SDL.h>
 #include <emscripten.h>

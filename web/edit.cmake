@@ -35,7 +35,7 @@ add_executable(verdict
   ${VORP_EDIT_DIR}/verdict_module_web.cpp ${VORP_EDIT_DIR}/verdict_wire.cpp
   ${CMAKE_SOURCE_DIR}/tools/solve/solver.cpp ${CMAKE_SOURCE_DIR}/tools/solve/walk_proof_none.cpp
   ${CMAKE_SOURCE_DIR}/src/core/game_state.cpp ${CMAKE_SOURCE_DIR}/src/game/field_rules.cpp
-  ${CMAKE_SOURCE_DIR}/src/game/level.cpp ${CMAKE_SOURCE_DIR}/src/game/level_check.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/level.cpp ${CMAKE_SOURCE_DIR}/src/game/level_check.cpp ${CMAKE_SOURCE_DIR}/src/game/play_step.cpp
   ${CMAKE_SOURCE_DIR}/src/game/level_text.cpp ${CMAKE_SOURCE_DIR}/src/game/level_pack_web.cpp
   ${CMAKE_SOURCE_DIR}/src/data/archive.cpp ${CMAKE_SOURCE_DIR}/src/data/file_read.cpp)
 set_target_properties(verdict PROPERTIES SUFFIX ".js")

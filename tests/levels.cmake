@@ -4,21 +4,20 @@
 # rules (vorp-levelgate): per level, and per set for how the groups rise.
 #
 # Rules named here fail the gate; a rule left out is only printed as a
-# note. See docs/levels.md for the figures. The rules of the levels' third
-# edition are notes until the redrawn levels are in, since the levels
-# shipped before them were not drawn for them: idea (an idea line and
+# note. See docs/levels.md for the figures. Besides the figures every
+# level has met since the second edition (decisions, walker, spare,
+# overlap, typed, mirror, hidden...), each level states its idea and the
+# tags it needs, and the gate holds it to them: idea (an idea line and
 # known tags), tag (every needed tag proven by the solver), decoration
 # (every rail, arrow and teleport pair needed), parts (at most 2 pieces,
-# 1 in the finales), group (each classic group names its theme), teach
-# (a tag first needed on at most 20 tiles), similar (shape overlap at most
-# 0.80) and order (groups rise by nodes and hidden decisions); and in the
-# classic set start and end, which its one group met but its four new
-# groups do not yet. They are listed in VORP_LEVEL_RULES_TO_COME, to join
-# VORP_LEVEL_RULES (and start and end the classic rules) once the new
-# levels are in.
-set(VORP_LEVEL_RULES "decisions,walker,waiting,spare,teleport,overlap,mirror,symmetric,hidden,typed,combination")
-set(VORP_NORMAL_LEVEL_RULES "${VORP_LEVEL_RULES},start,end")
-set(VORP_LEVEL_RULES_TO_COME "idea,tag,decoration,parts,group,teach,similar,order,start,end")
+# 1 in the finales), group (each classic group names its theme), teach (a
+# tag first needed on at most 20 tiles), similar (shape overlap at most
+# 0.80), start and end (each group opens easy and closes hard) and order
+# (no level of a group easier than the one before it). steep (no level
+# more than twice as hard as the one before) stays a note: at the small
+# figures of the teaching levels one more hidden dead end doubles the
+# measure, and the groups it names want a level in between.
+set(VORP_LEVEL_RULES "decisions,walker,waiting,spare,teleport,overlap,mirror,symmetric,hidden,typed,combination,idea,tag,decoration,parts,group,teach,similar,order,start,end")
 if(TARGET test_levels)
   target_link_libraries(test_levels PRIVATE vorp_solver)
   add_dependencies(test_levels vorp-solve vorp-sim vorp-levelgate vorp-levelcheck)
@@ -48,7 +47,7 @@ function(vorp_level_gate set_name prefix last rules)
       ${set_name} --enforce "${rules}")
 endfunction()
 
-vorp_level_gate(normal vorp- 48 "${VORP_NORMAL_LEVEL_RULES}")
+vorp_level_gate(normal vorp- 48 "${VORP_LEVEL_RULES}")
 vorp_level_gate(classic lev 32 "${VORP_LEVEL_RULES}")
 
 # The designers' checker on a level whose tags are known by hand.

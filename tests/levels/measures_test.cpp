@@ -244,7 +244,7 @@ TEST(Rules, GroupsRiseFromEasyToHard)
     std::vector<std::string> rules;
     for (const RuleBreak& b : set_rule_breaks("classic", set))
         rules.push_back(b.rule);
-    EXPECT_EQ(rules, (std::vector<std::string>{"start", "order", "order", "order", "order"}));
+    EXPECT_EQ(rules, (std::vector<std::string>{"start", "order", "steep", "steep", "order"}));
 
     // A node figure that hangs on the direction order is luck: that pair is
     // ordered by hidden dead ends alone.
@@ -252,12 +252,12 @@ TEST(Rules, GroupsRiseFromEasyToHard)
     rules.clear();
     for (const RuleBreak& b : set_rule_breaks("classic", set))
         rules.push_back(b.rule);
-    EXPECT_EQ(rules, (std::vector<std::string>{"start", "order", "order"}));
+    EXPECT_EQ(rules, (std::vector<std::string>{"start", "order", "steep"}));
     set[20].measures.hidden = 1;
     rules.clear();
     for (const RuleBreak& b : set_rule_breaks("classic", set))
         rules.push_back(b.rule);
-    EXPECT_EQ(rules, (std::vector<std::string>{"start", "order", "order", "order"}));
+    EXPECT_EQ(rules, (std::vector<std::string>{"start", "order", "steep", "order"}));
 }
 
 TEST(Rules, EachTagIsTaughtOnASmallField)

@@ -328,7 +328,7 @@ std::vector<RuleBreak> set_rule_breaks(const std::string& set, const std::vector
                 breaks.push_back({"order", group + format("level %.0f is easier than the one before it (%.0f", n, here) +
                                  format(" < %.0f)", before)});
             else if (here > 2 * before)
-                breaks.push_back({"order", group + format("level %.0f is more than twice as hard as the one before (%.0f", n,
+                breaks.push_back({"steep", group + format("level %.0f is more than twice as hard as the one before (%.0f", n,
                                                 here) +
                                  format(" > 2 x %.0f)", before)});
         }

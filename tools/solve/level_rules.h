@@ -50,7 +50,8 @@ void compare_shapes(LevelFacts& facts, const std::vector<LevelSource>& earlier);
 
 struct RuleBreak {
     std::string rule;   // short key: decisions, walker, waiting, spare, hidden, overlap, similar, typed,
-                        // mirror, teleport, symmetric, start, end, order, combination, teach, and
+                        // mirror, teleport, symmetric, start, end, order (a level easier than the
+                        // one before), steep (more than twice as hard), combination, teach, and
                         // the idea rules: idea, tag, decoration, parts, group
     std::string text;   // what is wrong, in figures
 };

@@ -369,7 +369,7 @@ int shoot_all_screens(const std::string& dir)
     shoot_front_end();
     shoot_level(23, 0, "play-tiles-1", "level-start", "fell");
     shoot_level(30, 0, "play-tiles-2", nullptr, nullptr);
-    shoot_level(20, 1, "play-classic", nullptr, nullptr);
+    shoot_level(21, 1, "play-classic", nullptr, nullptr);
     shoot_level_screens();
     shoot_editor();
 

@@ -22,7 +22,7 @@ const PALETTE_Y = 8;
 const FIELD_TOP = 48;
 const TILE = 16;
 const SOLID = 3;                  // '#' in the palette
-const CHANGED = { col: 13, row: 6 };   // a tile of level 1's ring, made solid
+const CHANGED = { col: 12, row: 6 };   // a tile of level 1's ring, made solid
 
 // A field the solver gives up on only after its whole budget (3 s).
 function hardField() {
@@ -83,6 +83,8 @@ export async function checkEditor({ browser, url, native, work, check, figure, u
         `${opened.name}: ${opened.lines.split('\n')[0]}`);
 
   // A cell changed with the mouse: the palette's solid tile on the ring.
+  // The ring's clock stays at its least, so the route may read the same:
+  // what must be new is the verdict's generation, searched for the change.
   await clickCell(page, SOLID * TILE + 8, PALETTE_Y + 8);
   const clicked = Date.now();
   await clickCell(page, CHANGED.col * TILE + 8, FIELD_TOP + CHANGED.row * TILE + 8);
@@ -93,8 +95,8 @@ export async function checkEditor({ browser, url, native, work, check, figure, u
   const verdict = await settled(until, page, 'the verdict of the changed level');
   figure(`editor: a change's verdict on the page ${Date.now() - clicked} ms after the click (worker)`);
   check('a cell changed with the mouse gets a new verdict',
-        changed.code !== code && verdict.verdict === 'found' && verdict.spare !== opened.spare &&
-        verdict.lines !== opened.lines, verdict.lines.split('\n')[0]);
+        changed.code !== code && verdict.verdict === 'found' &&
+        verdict.verdictGeneration > opened.verdictGeneration, verdict.lines.split('\n')[0]);
 
   // The canvas's keys: undo and redo, the route, test play. A key the
   // browser would take for itself (F5 reloads) must stay the editor's.

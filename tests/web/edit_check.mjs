@@ -11,7 +11,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { routePresses } from './route_presses.mjs';
+import { playSharedLevel, routePresses } from './route_presses.mjs';
 
 const source = fileURLToPath(new URL('../..', import.meta.url));
 const LEVEL = 'assets/levels/normal/001.txt';
@@ -200,19 +200,7 @@ export async function checkEditor({ browser, url, native, work, check, figure, u
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   await page.goto(link);
   await until('the shared level named', () => page.evaluate(() => Module.sharedLevel), 20000);
-  const before = await status(page);
-  await until('the shared level in play', async () => {
-    if (await page.evaluate(() => (Module.playFrames || 0) > 0))
-      return true;
-    await page.keyboard.press('Enter');
-    await sleep(400);
-    return false;
-  }, 10000);
-  await playRoute(page, presses);
-  const after = await until('the level complete', async () => {
-    const now = await status(page);
-    return now.lives > before.lives && now;
-  }, 5000).catch(() => null);
+  const { after } = await playSharedLevel(page, presses, { until, status, playRoute });
   check('the shared link plays the changed level: its solver route completes it', after !== null,
         `${presses.length} moves`);
   await page.close();

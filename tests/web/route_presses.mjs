@@ -14,3 +14,23 @@ export function routePresses(solverJson) {
   presses.forEach((p, i) => { p.gap = (i + 1 < presses.length ? presses[i + 1].frame : frames.length) - p.frame; });
   return { frames, presses };
 }
+
+// A shared level on `page`, from its start screen to its end: Enter until
+// play begins, then the presses in real time. `after` is the status once a
+// life was won (the level completed), or null when that never came.
+export async function playSharedLevel(page, presses, { until, status, playRoute }) {
+  const before = await status(page);
+  await until('the shared level in play', async () => {
+    if (await page.evaluate(() => (Module.playFrames || 0) > 0))
+      return true;
+    await page.keyboard.press('Enter');
+    await new Promise((done) => setTimeout(done, 400));
+    return false;
+  }, 10000);
+  await playRoute(page, presses);
+  const after = await until('the level complete', async () => {
+    const now = await status(page);
+    return now.lives > before.lives && now;
+  }, 5000).catch(() => null);
+  return { before, after };
+}

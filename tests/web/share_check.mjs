@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { deflateRawSync } from 'node:zlib';
 
-import { routePresses } from './route_presses.mjs';
+import { playSharedLevel, routePresses } from './route_presses.mjs';
 
 const source = fileURLToPath(new URL('../..', import.meta.url));
 
@@ -46,7 +46,6 @@ export async function checkSharing({ browser, url, native, check, figure, until,
     .toString().trim();
   const { frames, presses } = solverRoute(native);
   const problems = [];
-  const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
   // The shared level, from its link to its end.
   let page = await openPage(browser, `${url}#level=${code}`, problems);
@@ -54,19 +53,7 @@ export async function checkSharing({ browser, url, native, check, figure, until,
   check('a level link opens its start screen with its name and the solver\'s verdict',
         shared.name === 'First Steps' && /^SOLVER: A ROUTE OF \d+ MOVES$/.test(shared.verdict),
         `${shared.name}: ${shared.verdict}`);
-  const before = await status(page);
-  await until('the shared level in play', async () => {
-    if (await page.evaluate(() => (Module.playFrames || 0) > 0))
-      return true;
-    await page.keyboard.press('Enter');
-    await sleep(400);
-    return false;
-  }, 10000);
-  await playRoute(page, presses);
-  const after = await until('the level complete', async () => {
-    const now = await status(page);
-    return now.lives > before.lives && now;
-  }, 5000).catch(() => null);
+  const { before, after } = await playSharedLevel(page, presses, { until, status, playRoute });
   check('the solver\'s route, pressed in real time, completes the shared level', after !== null,
         after ? `lives ${before.lives} -> ${after.lives}` : 'no extra life');
   await page.close();

@@ -11,32 +11,15 @@
 // a move into that part is used, and the solver is asked again.
 #include "tour_proof.h"
 
+#include "sat_deadline.h"
+
 #include <cadical.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <deque>
 #include <functional>
 
 namespace {
-
-class Deadline : public CaDiCaL::Terminator {
-public:
-    Deadline(double seconds, const std::atomic<bool>* cancel)
-        : end_(std::chrono::steady_clock::now() +
-               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))),
-          cancel_(cancel)
-    {
-    }
-    bool terminate() override
-    {
-        return (cancel_ && cancel_->load(std::memory_order_relaxed)) || std::chrono::steady_clock::now() > end_;
-    }
-
-private:
-    std::chrono::steady_clock::time_point end_;
-    const std::atomic<bool>* cancel_;
-};
 
 struct Model {
     CaDiCaL::Solver sat;
@@ -222,7 +205,7 @@ constexpr int OTHER_SOLUTIONS = 40;
 // the clock held to: no longer a proof, but its walks keep to the clock.
 // `conflicts`, when not 0: each solve may take that many conflicts, and
 // there are at most CHECK_ROUNDS rounds; no walk is worked out.
-WalkAnswer tour(const WalkGraph& g, int max_moves, Deadline& deadline, bool exact, int conflicts = 0)
+WalkAnswer tour(const WalkGraph& g, int max_moves, SatDeadline& deadline, bool exact, int conflicts = 0)
 {
     WalkAnswer answer;
     int n = (int)g.cells.size();
@@ -600,7 +583,7 @@ WalkAnswer find_tour(const WalkGraph& g, int max_moves, double seconds, const st
 {
     if (g.cells.empty() || max_moves <= 0)
         return {};
-    Deadline deadline(seconds, cancel);
+    SatDeadline deadline(seconds, cancel);
     WalkAnswer answer = tour(g, max_moves, deadline, false);
     if (answer.kind == WalkAnswer::NO_WALK || (answer.kind == WalkAnswer::WALK && (int)answer.moves.size() <= max_moves))
         return answer;
@@ -614,6 +597,6 @@ bool tour_impossible(const WalkGraph& g, int max_moves, int conflicts, const std
 {
     if (g.cells.empty() || max_moves <= 0)
         return false;
-    Deadline never(1e9, cancel);
+    SatDeadline never(1e9, cancel);
     return tour(g, max_moves, never, false, std::max(conflicts, 1)).kind == WalkAnswer::NO_WALK;
 }

@@ -8,32 +8,15 @@
 // set of tiles that cannot all be broken together.
 #include "walk_proof.h"
 
+#include "sat_deadline.h"
+
 #include <cadical.hpp>
 
-#include <chrono>
 #include <deque>
 
 namespace {
 
 constexpr long MOST_CELL_MOVES = 40000;
-
-class Deadline : public CaDiCaL::Terminator {
-public:
-    Deadline(double seconds, const std::atomic<bool>* cancel)
-        : end_(std::chrono::steady_clock::now() +
-               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))),
-          cancel_(cancel)
-    {
-    }
-    bool terminate() override
-    {
-        return (cancel_ && cancel_->load(std::memory_order_relaxed)) || std::chrono::steady_clock::now() > end_;
-    }
-
-private:
-    std::chrono::steady_clock::time_point end_;
-    const std::atomic<bool>* cancel_;
-};
 
 struct Encoder {
     CaDiCaL::Solver sat;
@@ -90,7 +73,7 @@ WalkAnswer find_walk(const WalkGraph& g, int max_moves, double seconds, const st
             }
     }
 
-    Deadline deadline(seconds, cancel);
+    SatDeadline deadline(seconds, cancel);
     Encoder e;
     e.never = e.fresh();
     e.clause({-e.never});

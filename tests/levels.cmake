@@ -12,12 +12,10 @@
 # (every rail, arrow and teleport pair needed), parts (at most 2 pieces,
 # 1 in the finales), group (each classic group names its theme), teach (a
 # tag first needed on at most 20 tiles), similar (shape overlap at most
-# 0.80), start and end (each group opens easy and closes hard) and order
-# (no level of a group easier than the one before it). steep (no level
-# more than twice as hard as the one before) stays a note: at the small
-# figures of the teaching levels one more hidden dead end doubles the
-# measure, and the groups it names want a level in between.
-set(VORP_LEVEL_RULES "decisions,walker,waiting,spare,teleport,overlap,mirror,symmetric,hidden,typed,combination,idea,tag,decoration,parts,group,teach,similar,order,start,end")
+# 0.80), start and end (each group opens easy and closes hard), order
+# (no level of a group easier than the one before it) and steep (none more
+# than twice as hard as the one before, so each group climbs in steps).
+set(VORP_LEVEL_RULES "decisions,walker,waiting,spare,teleport,overlap,mirror,symmetric,hidden,typed,combination,idea,tag,decoration,parts,group,teach,similar,order,start,end,steep")
 if(TARGET test_levels)
   target_link_libraries(test_levels PRIVATE vorp_solver)
   add_dependencies(test_levels vorp-solve vorp-sim vorp-levelgate vorp-levelcheck)

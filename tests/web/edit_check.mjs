@@ -172,7 +172,7 @@ export async function checkEditor({ browser, url, native, work, check, figure, u
   }), 3000).catch(() => '');
   check('a cut code pasted into the page says what is wrong', /character 20: .*cut short/.test(refused), refused);
 
-  const kept = await until('the level kept', () => page.evaluate(() => (Module.shelfSyncs || 0) > 1 && !Module.editor.dirty),
+  const kept = await until('the level kept', () => page.evaluate(() => (Module.storageSyncs || 0) > 1 && !Module.editor.dirty),
                            5000).catch(() => false);
   await page.reload();
   const reloaded = await settled(until, page, 'the editor after a reload');

@@ -177,7 +177,7 @@ const status = (page) => page.evaluate(() => ({
   frames: Module.framesDone || 0,
   level: Module.gameLevel,
   lives: Module.gameLives,
-  syncs: Module.vorpSyncs || 0,
+  syncs: Module.storageSyncs || 0,
   walking: Module.heroWalking,
 }));
 

@@ -16,7 +16,6 @@
 
 #include <SDL.h>
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -36,39 +35,6 @@ bool wanted_fresh = false;
 uint64_t seen_generation = 0;
 int quiet_frames = 0;
 bool was_dirty = false;
-
-// Resolves to 1 once what earlier visits kept is there, 0 when the browser
-// keeps no storage for the page.
-EM_ASYNC_JS(int, shelf_mount, (const char* dir), {
-    var path = UTF8ToString(dir);
-    FS.mkdir(path);
-    FS.mount(IDBFS, {}, path);
-    return await new Promise(function(resolve) {
-        FS.syncfs(true, function(error) { resolve(error ? 0 : 1); });
-    });
-});
-
-// Hands the files to IndexedDB; syncs never overlap (one asked for during
-// another runs after it). Module.shelfSyncs counts the finished ones.
-EM_JS(void, shelf_store, (), {
-    if (Module.shelfSyncBusy) {
-        Module.shelfSyncAgain = true;
-        return;
-    }
-    Module.shelfSyncBusy = true;
-    FS.syncfs(false, function done(error) {
-        if (error)
-            err('Saving to the browser storage failed: ' + error);
-        else
-            Module.shelfSyncs = (Module.shelfSyncs || 0) + 1;
-        if (Module.shelfSyncAgain) {
-            Module.shelfSyncAgain = false;
-            FS.syncfs(false, done);
-        } else {
-            Module.shelfSyncBusy = false;
-        }
-    });
-});
 
 // Play frames of test play so far, so the page's test knows it is on.
 EM_JS(void, count_play_frame, (), {
@@ -132,7 +98,7 @@ void save_now()
     std::string error;
     if (!edit_save(model, error))
         page_notice(("Could not keep the level: " + error).c_str());
-    shelf_store();
+    web_storage_store();
     publish_levels();
 }
 
@@ -174,7 +140,7 @@ std::string path_of_code(const std::string& pasted)
         page_notice(("Could not keep the level: " + error).c_str());
         return "";
     }
-    shelf_store();
+    web_storage_store();
     return fresh.path;
 }
 
@@ -210,7 +176,7 @@ void open_wanted()
     wanted_path.clear();
     wanted_fresh = false;
     remember_last(model.path);
-    shelf_store();
+    web_storage_store();
     publish_levels();
 }
 
@@ -233,7 +199,7 @@ void on_frame_done()
     if (model.dirty && quiet_frames >= SAVE_AFTER_QUIET_FRAMES)
         save_now();
     else if (was_dirty && !model.dirty)   // saved with Ctrl+S
-        shelf_store();
+        web_storage_store();
     was_dirty = model.dirty;
 
     // The editor's own frames count up; test play's frames do not.
@@ -317,10 +283,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void editor_web_save_now()
 
 int main(int argc, char** argv)
 {
-    // Emscripten starts with a umask that clears every permission bit, so
-    // the files written could not be read back.
-    umask(022);
-    if (!shelf_mount(SHELF_DIR))
+    if (!web_storage_mount(SHELF_DIR))
         page_notice("This browser keeps no storage for the page: levels are lost when it is closed.");
     std::string code;
     for (int i = 1; i + 1 < argc; i++)
@@ -330,7 +293,7 @@ int main(int argc, char** argv)
     if (path.empty() || !open_file(path))
         open_last();
     remember_last(model.path);
-    shelf_store();
+    web_storage_store();
 
     input_defaults();
     archive_open_all();

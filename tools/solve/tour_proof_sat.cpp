@@ -97,6 +97,25 @@ struct Edge {
     bool counted = true;
 };
 
+// The nodes that the moves counted above zero reach from `from`.
+std::vector<bool> reached_by(const std::vector<Node>& nodes, const std::vector<Edge>& edges,
+                             const std::vector<int>& count, int from)
+{
+    std::vector<bool> seen(nodes.size(), false);
+    std::vector<int> todo{from};
+    seen[from] = true;
+    while (!todo.empty()) {
+        int u = todo.back();
+        todo.pop_back();
+        for (int e : nodes[u].out)
+            if (count[e] > 0 && !seen[edges[e].to]) {
+                seen[edges[e].to] = true;
+                todo.push_back(edges[e].to);
+            }
+    }
+    return seen;
+}
+
 // Strongly connected parts of the ground, over moves between ground cells.
 std::vector<int> ground_parts(const WalkGraph& g, const std::vector<std::vector<int>>& succ, int& parts)
 {
@@ -442,18 +461,7 @@ WalkAnswer tour(const WalkGraph& g, int max_moves, SatDeadline& deadline, bool e
         for (size_t v = 0; v < nodes.size(); v++)
             active[v] = m.sat.val(nodes[v].act) > 0;
         // Which nodes the used moves reach from the start.
-        std::vector<bool> reached(nodes.size(), false);
-        std::deque<int> queue{start};
-        reached[start] = true;
-        while (!queue.empty()) {
-            int u = queue.front();
-            queue.pop_front();
-            for (int e : nodes[u].out)
-                if (count[e] > 0 && !reached[edges[e].to]) {
-                    reached[edges[e].to] = true;
-                    queue.push_back(edges[e].to);
-                }
-        }
+        std::vector<bool> reached = reached_by(nodes, edges, count, start);
         std::vector<int> part_of(nodes.size(), -1);
         int cut_parts = 0;
         for (int v = 0; v < (int)nodes.size(); v++) {
@@ -502,18 +510,7 @@ WalkAnswer tour(const WalkGraph& g, int max_moves, SatDeadline& deadline, bool e
         for (int c : left)
             remaining += c;
         auto all_reachable = [&](int from) {
-            std::vector<bool> seen(nodes.size(), false);
-            std::vector<int> todo{from};
-            seen[from] = true;
-            while (!todo.empty()) {
-                int u = todo.back();
-                todo.pop_back();
-                for (int e : nodes[u].out)
-                    if (left[e] > 0 && !seen[edges[e].to]) {
-                        seen[edges[e].to] = true;
-                        todo.push_back(edges[e].to);
-                    }
-            }
+            std::vector<bool> seen = reached_by(nodes, edges, left, from);
             for (size_t e = 0; e < edges.size(); e++)
                 if (left[e] > 0 && !seen[edges[e].from])
                     return false;
